@@ -1,0 +1,24 @@
+#pragma once
+// Whole-file reads and writes. A write goes to a temporary file in the same folder, is flushed to disk
+// and renamed over the target, so a crash or a full disk mid-write never destroys the previous file.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// Replaces `path` with `data` atomically. On failure returns false, leaves any previous file as it was,
+/// removes the temporary file and, when `error` is given, describes the fault (with the path).
+bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> data,
+                         std::string* error = nullptr);
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr);
+
+/// Reads a whole file. Empty when it cannot be read; `error` then names the path and the fault.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path,
+                                                       std::string* error = nullptr);
+std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::string* error = nullptr);
+
+} // namespace engine

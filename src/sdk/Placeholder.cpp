@@ -1,0 +1,1 @@
+namespace sdk { int placeholderSymbol = 0; }
