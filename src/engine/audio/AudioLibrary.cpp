@@ -1,0 +1,75 @@
+#include "engine/audio/AudioLibrary.h"
+
+#include "engine/audio/Synth.h"
+#include "engine/io/AtomicFile.h"
+#include "engine/io/Log.h"
+
+#include <algorithm>
+
+namespace engine {
+
+int AudioLibrary::LoadFolder(const std::filesystem::path& folder, std::vector<std::string>* errors) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+    }
+    if (ec) {
+        if (errors) errors->push_back(folder.string() + ": cannot list the sound patches (" + ec.message() + ")");
+        return 0;
+    }
+    std::sort(files.begin(), files.end());
+    int loaded = 0;
+    for (const auto& path : files) {
+        std::string error;
+        const auto text = ReadTextFile(path, &error);
+        if (text && LoadPatch(path.stem().string(), *text, &error)) {
+            ++loaded;
+            continue;
+        }
+        if (text) error = path.string() + " " + error;
+        if (errors) errors->push_back(error);
+    }
+    return loaded;
+}
+
+bool AudioLibrary::LoadPatch(std::string name, std::string_view patchJson, std::string* error) {
+    const auto patch = ParsePatch(patchJson, name, error);
+    if (!patch) return false;
+    Add(RenderClip(*patch, std::move(name)));
+    return true;
+}
+
+void AudioLibrary::Add(std::shared_ptr<const AudioClip> clip) {
+    if (!clip) return;
+    std::string name = clip->Name();
+    clips[std::move(name)] = std::move(clip);
+}
+
+std::shared_ptr<const AudioClip> AudioLibrary::Get(std::string_view name) const {
+    if (const auto it = clips.find(name); it != clips.end()) return it->second;
+    if (!warned.count(name)) {
+        warned.emplace(std::string(name), true);
+        Log::Warning("no sound clip named \"" + std::string(name) + "\"");
+    }
+    return nullptr;
+}
+
+bool AudioLibrary::Has(std::string_view name) const { return clips.find(name) != clips.end(); }
+
+std::vector<std::shared_ptr<const AudioClip>>
+AudioLibrary::GetAll(std::initializer_list<std::string_view> names) const {
+    std::vector<std::shared_ptr<const AudioClip>> out;
+    for (std::string_view n : names) {
+        if (auto clip = Get(n)) out.push_back(std::move(clip));
+    }
+    return out;
+}
+
+std::vector<std::string> AudioLibrary::Names() const {
+    std::vector<std::string> out;
+    for (const auto& [name, clip] : clips) out.push_back(name);
+    return out;
+}
+
+} // namespace engine
