@@ -1,0 +1,47 @@
+#pragma once
+// Local notifications kept in "notifications.json" in the data directory, rewritten after every change,
+// so a later start and a person can see what is pending. A notification counts as delivered once the
+// injected clock passes its fire time. Main thread only.
+#include "sdk/Notifications.h"
+#include "sdk/SdkContext.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace sdk {
+
+class LocalNotifications final : public Notifications {
+public:
+    struct Entry {
+        int id = 0;
+        std::string channelId;
+        Notification notification;
+    };
+
+    /// Reads what an earlier run left; a malformed file is reported and the state starts empty.
+    explicit LocalNotifications(Context context);
+
+    void RegisterChannel(const NotificationChannel& channel) override;
+    int Schedule(const Notification& notification, const std::string& channelId) override;
+    NotificationStatus Status(int id) const override;
+    void CancelAllDisplayed() override;
+    void CancelAll() override;
+
+    const std::vector<NotificationChannel>& Channels() const { return channels; }
+    /// Every notification not removed yet, scheduled or delivered, in scheduling order.
+    const std::vector<Entry>& Entries() const { return entries; }
+    const std::filesystem::path& File() const { return file; }
+
+private:
+    std::int64_t NowSeconds() const;
+    void Load();
+    void Save();
+
+    Context context;
+    std::filesystem::path file;
+    std::vector<NotificationChannel> channels;
+    std::vector<Entry> entries;
+    int nextId = 1;
+};
+
+} // namespace sdk

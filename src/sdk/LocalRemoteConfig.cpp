@@ -1,0 +1,175 @@
+#include "sdk/LocalRemoteConfig.h"
+
+#include "sdk/SdkFiles.h"
+
+#include <charconv>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+namespace sdk {
+namespace {
+
+struct FileValues {
+    bool ok = false;
+    std::string error;
+    std::map<std::string, std::int64_t> values;
+    std::vector<std::string> warnings;
+};
+
+FileValues ReadValues(const std::filesystem::path& file) {
+    FileValues out;
+    std::string error;
+    auto text = ReadTextFile(file, &error);
+    if (!text) {
+        out.error = error;
+        return out;
+    }
+    auto root = nlohmann::json::parse(*text, nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        out.error = file.string() + ": malformed: expected a JSON object of integer values";
+        return out;
+    }
+    for (const auto& [key, value] : root.items()) {
+        std::int64_t number = 0;
+        bool good = false;
+        if (value.is_number_integer()) {
+            // Values beyond 64 bits come back from the parser as unsigned; those are refused below.
+            good = !value.is_number_unsigned() || value.get<std::uint64_t>() <= INT64_MAX;
+            if (good) number = value.get<std::int64_t>();
+        } else if (value.is_string()) {
+            const auto& s = value.get_ref<const std::string&>();
+            auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), number);
+            good = ec == std::errc() && end == s.data() + s.size() && !s.empty();
+        }
+        if (good)
+            out.values[key] = number;
+        else
+            out.warnings.push_back(file.string() + ": " + key + " is not a 64-bit integer; ignored");
+    }
+    out.ok = true;
+    return out;
+}
+
+} // namespace
+
+struct LocalRemoteConfig::Impl {
+    Context context;
+    bool network;
+    bool throttled;
+    std::filesystem::path file;
+    std::weak_ptr<Impl> self;
+
+    mutable std::mutex mutex;
+    std::map<std::string, std::int64_t> defaults;
+    std::map<std::string, std::int64_t> fetched;
+    std::map<std::string, std::int64_t> active;
+    bool fetchedActivated = true;  // nothing waits for activation before the first successful fetch
+    FetchInfo last;
+
+    void Complete(FetchResult result, std::vector<std::string> warnings, std::function<void(const FetchResult&)> done) {
+        context.Post([weak = self, result = std::move(result), warnings = std::move(warnings), done = std::move(done)] {
+            auto s = weak.lock();
+            if (!s) return;
+            for (const auto& w : warnings) s->context.Log(LogLevel::Warning, "remote config: " + w);
+            if (!result.succeeded) s->context.Log(LogLevel::Warning, "remote config: fetch failed: " + result.error);
+            if (done) done(result);
+        });
+    }
+};
+
+LocalRemoteConfig::LocalRemoteConfig(Context context, const SdkSettings& settings) : impl(std::make_shared<Impl>()) {
+    impl->file = settings.remoteConfigFile.empty() ? context.dataDirectory / "remote_config.json"
+                                                   : settings.remoteConfigFile;
+    impl->context = std::move(context);
+    impl->network = settings.network;
+    impl->throttled = settings.remoteConfigThrottled;
+    impl->self = impl;
+}
+
+LocalRemoteConfig::~LocalRemoteConfig() {
+    for (auto& w : workers)
+        if (w.thread.joinable()) w.thread.join();
+}
+
+void LocalRemoteConfig::SetDefaults(const std::map<std::string, std::int64_t>& defaults) {
+    std::lock_guard lock(impl->mutex);
+    impl->defaults = defaults;
+}
+
+void LocalRemoteConfig::Fetch(std::int64_t cacheExpirationSeconds, std::function<void(const FetchResult&)> done) {
+    const std::int64_t now = impl->context.NowMillis();
+    {
+        std::lock_guard lock(impl->mutex);
+        if (impl->last.status == FetchStatus::Success && cacheExpirationSeconds > 0 &&
+            now - impl->last.fetchTimeMillis < cacheExpirationSeconds * 1000) {
+            impl->Complete(FetchResult{true, {}}, {}, std::move(done));  // served from the cache
+            return;
+        }
+        impl->last.status = FetchStatus::Pending;
+    }
+    // Finished workers are reaped here so a long run does not collect threads.
+    std::erase_if(workers, [](Worker& w) { return w.finished->load(); });
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    std::jthread thread([impl = impl.get(), finished, now, done = std::move(done)]() mutable {
+        FetchResult result;
+        FileValues read;
+        if (!impl->network) {
+            result.error = "no network connection";
+        } else if (impl->throttled) {
+            result.error = "throttled by the service";
+        } else {
+            read = ReadValues(impl->file);
+            result.succeeded = read.ok;
+            result.error = read.error;
+        }
+        {
+            std::lock_guard lock(impl->mutex);
+            if (result.succeeded) {
+                impl->fetched = std::move(read.values);
+                impl->fetchedActivated = false;
+                impl->last.status = FetchStatus::Success;
+                impl->last.fetchTimeMillis = now;
+            } else if (impl->network && impl->throttled) {
+                impl->last.status = FetchStatus::Throttled;
+                impl->last.throttledEndMillis = now + kThrottleSeconds * 1000;
+            } else {
+                impl->last.status = FetchStatus::Failure;
+            }
+        }
+        impl->Complete(std::move(result), std::move(read.warnings), std::move(done));
+        finished->store(true);
+    });
+    workers.push_back(Worker{std::move(finished), std::move(thread)});
+}
+
+void LocalRemoteConfig::Activate(std::function<void(bool activated)> done) {
+    bool activated = false;
+    {
+        std::lock_guard lock(impl->mutex);
+        if (!impl->fetchedActivated) {
+            impl->active = impl->fetched;
+            impl->fetchedActivated = true;
+            activated = true;
+        }
+    }
+    impl->context.Post([done = std::move(done), activated] {
+        if (done) done(activated);
+    });
+}
+
+FetchInfo LocalRemoteConfig::LastFetch() const {
+    std::lock_guard lock(impl->mutex);
+    return impl->last;
+}
+
+std::int64_t LocalRemoteConfig::GetInt(std::string_view key) const {
+    std::lock_guard lock(impl->mutex);
+    std::string k(key);
+    if (auto it = impl->active.find(k); it != impl->active.end()) return it->second;
+    if (auto it = impl->defaults.find(k); it != impl->defaults.end()) return it->second;
+    return 0;
+}
+
+const std::filesystem::path& LocalRemoteConfig::File() const { return impl->file; }
+
+} // namespace sdk

@@ -1,1 +1,0 @@
-namespace sdk { int placeholderSymbol = 0; }
