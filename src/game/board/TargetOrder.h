@@ -1,0 +1,83 @@
+#pragma once
+// The order in which the hero visits his targets, and which occupants are targets at all.
+#include "game/board/EObject.h"
+#include "game/board/Neighbors.h"
+
+#include <cstddef>
+#include <vector>
+
+/// What the order reads of one target: its occupant's present numbers and its block's record.
+struct TargetFacts {
+    EObject kind = EObject::Monster; ///< the occupant's kind
+    bool fightBack = false;
+    int damage = 0;        ///< the occupant's present power
+    float bonusRatio = 0;  ///< the occupant's ratio
+    int recordDamage = 0;  ///< the block record's power
+    float recordBonusRatio = 0;
+};
+
+namespace TargetOrder {
+
+/// Negative: a comes first; positive: b comes first; 0: either. The princess is always last, items come
+/// before fights, and among fights the weaker or cheaper opponent first.
+int Compare(const TargetFacts& a, const TargetFacts& b);
+
+/// Facts of a block type S with `currentObj` (kind, fightBack, damage, bonusRatio) and `slotData`.
+template <class S> TargetFacts FactsOf(const S& s) {
+    TargetFacts f;
+    f.kind = s.currentObj->characterType;
+    f.fightBack = s.currentObj->fightBack;
+    f.damage = s.currentObj->damage;
+    f.bonusRatio = s.currentObj->bonusRatio;
+    f.recordDamage = s.slotData.damage;
+    f.recordBonusRatio = s.slotData.bonusRatio;
+    return f;
+}
+
+/// Sorts targets by Compare. Insertion sort: the comparison is not a strict order in every mix of cases,
+/// and this sort stays in bounds and deterministic whatever it answers; target lists are short.
+template <class S> void Sort(std::vector<S*>& targets) {
+    for (std::size_t i = 1; i < targets.size(); ++i) {
+        S* item = targets[i];
+        const TargetFacts facts = FactsOf(*item);
+        std::size_t j = i;
+        while (j > 0 && Compare(facts, FactsOf(*targets[j - 1])) < 0) {
+            targets[j] = targets[j - 1];
+            --j;
+        }
+        targets[j] = item;
+    }
+}
+
+/// Monsters standing anywhere on the board.
+template <class S> int CountMonsters(const std::vector<S*>& slots) {
+    int n = 0;
+    for (const S* s : slots) n += s->currentObj && s->currentObj->characterType == EObject::Monster;
+    return n;
+}
+
+/// The hero's targets after a move: every occupant connected to his block that is not a trap, in
+/// reach order. Without a princess to ignore, `princessSlot` may be empty. Returns the monsters among them.
+template <class S>
+int CollectTargets(const std::vector<S*>& slots, S& playerSlot, const S* princessSlot, std::vector<S*>& targets) {
+    Neighbors::Rebuild(slots, playerSlot, targets, Neighbors::Collection::All);
+    int monsters = 0;
+    std::size_t kept = 0;
+    for (S* s : targets) {
+        if (!s->currentObj || !s->currentObj->canKill) continue;
+        monsters += s->currentObj->characterType == EObject::Monster;
+        targets[kept++] = s;
+    }
+    targets.resize(kept);
+    // The princess waits while a monster stands outside the hero's reach.
+    if (princessSlot && CountMonsters(slots) != monsters) {
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            if (targets[i] == princessSlot) {
+                targets.erase(targets.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+    }
+    return monsters;
+}
+
+} // namespace TargetOrder
