@@ -238,8 +238,7 @@ std::string MaskSecret(std::string_view secret) {
     std::string length = "(" + std::to_string(secret.size()) + " characters)";
     // Short values would be shown nearly whole by the 4 + 2 rule, so only their length is told.
     if (secret.size() < 10) return length;
-    return "\"" + std::string(secret.substr(0, 4)) + "..." + std::string(secret.substr(secret.size() - 2)) + "\" " +
-           length;
+    return std::string(secret.substr(0, 4)) + "..." + std::string(secret.substr(secret.size() - 2)) + " " + length;
 }
 
 bool ValidateAdIdentifiers(SdkSettings& settings, const Logger& logger) {

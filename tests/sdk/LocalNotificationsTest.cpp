@@ -1,0 +1,97 @@
+#include "sdk/LocalNotifications.h"
+#include "sdk/SdkTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using sdk::NotificationStatus;
+
+const sdk::NotificationChannel kChannel{"channel_id", "Notifications Channel", "Reminder notifications",
+                                        sdk::NotificationImportance::Default};
+
+sdk::Notification Reminder(std::int64_t fireTime) {
+    return {"Hey! Come back!", "The princess is waiting for your rescue.", "icon_small", "icon_large", fireTime};
+}
+
+TEST(LocalNotifications, StatusFollowsTheClockAndCancelling) {
+    sdktest::Harness h;
+    sdk::LocalNotifications notes(h.Context());
+    notes.RegisterChannel(kChannel);
+    const std::int64_t now = h.clock.now / 1000;
+    int soon = notes.Schedule(Reminder(now + 60), "channel_id");
+    int later = notes.Schedule(Reminder(now + 8 * 3600), "channel_id");
+    ASSERT_GT(soon, 0);
+    ASSERT_GT(later, soon);
+    EXPECT_EQ(notes.Status(soon), NotificationStatus::Scheduled);
+    EXPECT_EQ(notes.Status(later + 1), NotificationStatus::Unknown);
+
+    h.clock.now += 59'999;
+    EXPECT_EQ(notes.Status(soon), NotificationStatus::Scheduled);
+    h.clock.now += 1;
+    EXPECT_EQ(notes.Status(soon), NotificationStatus::Delivered);
+    EXPECT_EQ(notes.Status(later), NotificationStatus::Scheduled);
+
+    notes.CancelAllDisplayed();
+    EXPECT_EQ(notes.Status(soon), NotificationStatus::Unknown);
+    EXPECT_EQ(notes.Status(later), NotificationStatus::Scheduled);
+    notes.CancelAll();
+    EXPECT_EQ(notes.Status(later), NotificationStatus::Unknown);
+    EXPECT_TRUE(notes.Entries().empty());
+}
+
+TEST(LocalNotifications, SchedulingOnAnUnknownChannelIsRefused) {
+    sdktest::Harness h;
+    sdk::LocalNotifications notes(h.Context());
+    EXPECT_EQ(notes.Schedule(Reminder(h.clock.now / 1000 + 60), "channel_id"), 0);
+    EXPECT_TRUE(notes.Entries().empty());
+    EXPECT_TRUE(h.log.Has(sdk::LogLevel::Error, {"channel_id", "not registered"}));
+}
+
+TEST(LocalNotifications, PendingNotificationsSurviveARestart) {
+    sdktest::Harness h;
+    const std::int64_t fire = h.clock.now / 1000 + 8 * 3600;
+    int first = 0;
+    {
+        sdk::LocalNotifications notes(h.Context());
+        notes.RegisterChannel(kChannel);
+        notes.RegisterChannel(kChannel);  // again: still one channel
+        first = notes.Schedule(Reminder(fire), "channel_id");
+    }
+    // A person reading the file sees what is pending and when.
+    auto file = nlohmann::json::parse(h.dir.Read("notifications.json"));
+    EXPECT_EQ(file["notifications"][0]["title"], "Hey! Come back!");
+    EXPECT_EQ(file["notifications"][0]["fire_time_utc"], "2023-11-15T06:13:20Z");
+
+    sdk::LocalNotifications again(h.Context());
+    ASSERT_EQ(again.Channels().size(), 1u);
+    EXPECT_EQ(again.Channels()[0].name, "Notifications Channel");
+    EXPECT_EQ(again.Channels()[0].description, "Reminder notifications");
+    EXPECT_EQ(again.Channels()[0].importance, sdk::NotificationImportance::Default);
+    ASSERT_EQ(again.Entries().size(), 1u);
+    const auto& entry = again.Entries()[0];
+    EXPECT_EQ(entry.id, first);
+    EXPECT_EQ(entry.channelId, "channel_id");
+    EXPECT_EQ(entry.notification.text, "The princess is waiting for your rescue.");
+    EXPECT_EQ(entry.notification.smallIcon, "icon_small");
+    EXPECT_EQ(entry.notification.largeIcon, "icon_large");
+    EXPECT_EQ(entry.notification.fireTime, fire);
+    EXPECT_EQ(again.Status(first), NotificationStatus::Scheduled);
+    EXPECT_GT(again.Schedule(Reminder(fire), "channel_id"), first) << "ids are never reused";
+}
+
+TEST(LocalNotifications, MalformedFileIsReportedAndStartsEmpty) {
+    for (const char* text : {"{not json", R"({"notifications": [{"id": 1}]})",
+                             R"({"channels": [{"id": "c", "importance": "loud"}]})"}) {
+        SCOPED_TRACE(text);
+        sdktest::Harness h;
+        h.dir.Write("notifications.json", text);
+        sdk::LocalNotifications notes(h.Context());
+        EXPECT_TRUE(notes.Entries().empty());
+        EXPECT_TRUE(notes.Channels().empty());
+        EXPECT_TRUE(h.log.Has(sdk::LogLevel::Error, {"notifications.json", "malformed"}));
+    }
+}
+
+} // namespace
