@@ -71,10 +71,10 @@ public:
     /// Colours and attachments back to the setup values (attachments looked up through the skin).
     void SetSlotsToSetupPose();
 
-    /// Dresses the skeleton in the skin of that name. Every slot showing an attachment the new skin
-    /// also has (by the same name) switches to the new skin's picture; a slot the new skin has nothing
-    /// for keeps what it shows. With no skin before, empty slots take their setup attachment if the new
-    /// skin has it. An unknown name is logged and changes nothing; returns false then.
+    /// Dresses the skeleton in the skin of that name. Every slot showing an attachment switches to the
+    /// one of the same name in the new skin or, failing that, in the default skin; a slot for which
+    /// neither has that name keeps what it shows. With no skin before, empty slots take their setup
+    /// attachment if it can be found. An unknown name is logged and changes nothing; returns false then.
     bool SetSkin(std::string_view name);
     /// May be null (no skin set: only the default skin's attachments are found).
     const Skin* GetSkin() const { return skin; }
