@@ -18,7 +18,7 @@ using Json = nlohmann::ordered_json;
 
 Json BaseFile() {
     return Json::parse(R"({
-      "skeleton": { "spine": "3.8.99", "images": "./art/characters/test/" },
+      "skeleton": { "spine": "3.8.99", "images": "./characters/test/" },
       "bones": [
         { "name": "root" },
         { "name": "arm", "parent": "root", "length": 20, "x": 5, "y": 6, "rotation": 30, "scaleX": 2 }
@@ -70,8 +70,9 @@ TEST(AnimJson, ReadsBonesSlotsSkinsEventsAndAnimations) {
     ASSERT_TRUE(data->defaultSkin);
     const RegionAttachment* fist = data->defaultSkin->Find(1, data->FindAttachmentName("fist"));
     ASSERT_TRUE(fist);
-    EXPECT_EQ(fist->picture, "art/characters/test/hand_fist.png");
-    const Vec2f p = fist->offset.Apply({1.0f, 0.0f}); // rotated 90 degrees, then moved by (1, 2)
+    EXPECT_EQ(fist->picture, "characters/test/hand_fist");
+    Vec2 p;
+    fist->offset.Apply(1.0f, 0.0f, p.x, p.y); // rotated 90 degrees, then moved by (1, 2)
     EXPECT_NEAR(p.x, 1.0f, 1e-5f);
     EXPECT_NEAR(p.y, 3.0f, 1e-5f);
     EXPECT_TRUE(data->FindSkin("skin1")->Find(0, data->FindAttachmentName("body")));

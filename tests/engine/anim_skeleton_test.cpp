@@ -42,6 +42,12 @@ std::shared_ptr<const SkeletonData> Data() {
     return data;
 }
 
+Vec2 Map(const Transform2D& t, float x, float y) {
+    Vec2 out;
+    t.Apply(x, y, out.x, out.y);
+    return out;
+}
+
 const std::string& PictureOf(const Skeleton& skeleton, const char* slot) {
     static const std::string none = "(empty)";
     const Slot* s = skeleton.FindSlot(slot);
@@ -77,8 +83,8 @@ TEST(AnimSkeleton, WorldTransformsFollowParentRotationAndScale) {
         lower.rotation = c.lowerRotation;
         skeleton.scaleX = c.skeletonScaleX;
         skeleton.UpdateWorldTransform();
-        const Vec2f origin = lower.world.Apply({0, 0});
-        const Vec2f tip = lower.world.Apply({1, 0});
+        const Vec2 origin = Map(lower.world, 0, 0);
+        const Vec2 tip = Map(lower.world, 1, 0);
         EXPECT_NEAR(origin.x, c.worldX, 1e-4f) << c.what;
         EXPECT_NEAR(origin.y, c.worldY, 1e-4f) << c.what;
         EXPECT_NEAR(tip.x - origin.x, c.axisX, 1e-4f) << c.what;
@@ -92,7 +98,7 @@ TEST(AnimSkeleton, SkeletonPositionMovesTheRoot) {
     skeleton.y = -50;
     skeleton.FindBone("lower")->x = 3;
     skeleton.UpdateWorldTransform();
-    const Vec2f p = skeleton.FindBone("lower")->world.Apply({0, 0});
+    const Vec2 p = Map(skeleton.FindBone("lower")->world, 0, 0);
     EXPECT_FLOAT_EQ(p.x, 103);
     EXPECT_FLOAT_EQ(p.y, -50);
 }
@@ -101,25 +107,25 @@ TEST(AnimSkeleton, SkinsSwitchTheOutfitPicturesByName) {
     LogCapture log;
     Skeleton skeleton(Data());
     EXPECT_EQ(PictureOf(skeleton, "body"), "(empty)") << "the body picture exists only in outfit skins";
-    EXPECT_EQ(PictureOf(skeleton, "mat"), "eyes_open.png");
+    EXPECT_EQ(PictureOf(skeleton, "mat"), "eyes_open");
 
     ASSERT_TRUE(skeleton.SetSkin("skin1"));
-    EXPECT_EQ(PictureOf(skeleton, "body"), "body_red.png");
-    EXPECT_EQ(PictureOf(skeleton, "mat"), "eyes_open_red.png") << "the skin's own picture wins over the default";
+    EXPECT_EQ(PictureOf(skeleton, "body"), "body_red");
+    EXPECT_EQ(PictureOf(skeleton, "mat"), "eyes_open_red") << "the skin's own picture wins over the default";
 
     ASSERT_TRUE(skeleton.SetAttachment("weapon", "club"));
 
     ASSERT_TRUE(skeleton.SetSkin("skin2"));
-    EXPECT_EQ(PictureOf(skeleton, "body"), "body_blue.png");
-    EXPECT_EQ(PictureOf(skeleton, "mat"), "eyes_open.png") << "skin2 has no eyes of its own: the default skin's";
-    EXPECT_EQ(PictureOf(skeleton, "weapon"), "club.png") << "no skin but skin1 has a club: the slot keeps it";
+    EXPECT_EQ(PictureOf(skeleton, "body"), "body_blue");
+    EXPECT_EQ(PictureOf(skeleton, "mat"), "eyes_open") << "skin2 has no eyes of its own: the default skin's";
+    EXPECT_EQ(PictureOf(skeleton, "weapon"), "club") << "no skin but skin1 has a club: the slot keeps it";
     skeleton.SetSlotsToSetupPose();
-    EXPECT_EQ(PictureOf(skeleton, "mat"), "eyes_open.png") << "back to setup, looked up through skin2 then default";
+    EXPECT_EQ(PictureOf(skeleton, "mat"), "eyes_open") << "back to setup, looked up through skin2 then default";
 
     EXPECT_FALSE(skeleton.SetSkin("skin9"));
     EXPECT_TRUE(log.Contains("skel.json: no skin named \"skin9\"")) << log.Text();
     EXPECT_EQ(skeleton.GetSkin()->Name(), "skin2");
-    EXPECT_EQ(PictureOf(skeleton, "body"), "body_blue.png");
+    EXPECT_EQ(PictureOf(skeleton, "body"), "body_blue");
 }
 
 TEST(AnimSkeleton, SetAttachmentShowsEmptiesOrRefuses) {
@@ -133,11 +139,11 @@ TEST(AnimSkeleton, SetAttachmentShowsEmptiesOrRefuses) {
         const char* picture;  // of that slot afterwards
         const char* logged;   // fragment of the error, or null
     } cases[] = {
-        {"mat", "eyes_shut", true, "eyes_shut.png", nullptr},
-        {"weapon", "sword", true, "sword.png", nullptr},
+        {"mat", "eyes_shut", true, "eyes_shut", nullptr},
+        {"weapon", "sword", true, "sword", nullptr},
         {"weapon", "", true, "(empty)", nullptr},
-        {"mat", "sword", false, "eyes_shut.png", "slot \"mat\" has no attachment \"sword\" in skin \"skin1\""},
-        {"mat", "no_such_name", false, "eyes_shut.png", "has no attachment \"no_such_name\""},
+        {"mat", "sword", false, "eyes_shut", "slot \"mat\" has no attachment \"sword\" in skin \"skin1\""},
+        {"mat", "no_such_name", false, "eyes_shut", "has no attachment \"no_such_name\""},
         {"cape", "eyes_shut", false, nullptr, "no slot named \"cape\""},
     };
     for (const Case& c : cases) {
@@ -160,18 +166,18 @@ TEST(AnimSkeleton, DrawListHoldsVisibleSlotsBackToFrontWithPlacementAndTint) {
     skeleton.UpdateWorldTransform();
 
     std::vector<SkeletonDrawItem> items;
-    const Affine2 toWorld{0.01f, 0, 1, 0, 0.01f, 2}; // 100 skeleton units per world unit, moved by (1, 2)
+    const Transform2D toWorld{0.01f, 0, 0, 0.01f, 1, 2}; // 100 skeleton units per world unit, moved by (1, 2)
     skeleton.BuildDrawList(items, toWorld);
     ASSERT_EQ(items.size(), 3u);
-    EXPECT_EQ(*items[0].picture, "body_red.png");
-    EXPECT_EQ(*items[1].picture, "eyes_open_red.png");
-    EXPECT_EQ(*items[2].picture, "sword.png");
+    EXPECT_EQ(*items[0].picture, "body_red");
+    EXPECT_EQ(*items[1].picture, "eyes_open_red");
+    EXPECT_EQ(*items[2].picture, "sword");
     EXPECT_FLOAT_EQ(items[1].color.a, 0.5f * (128.0f / 255.0f)) << "skeleton alpha times slot alpha";
     EXPECT_FLOAT_EQ(items[2].color.g, 0.0f);
     EXPECT_FLOAT_EQ(items[2].color.a, 0.5f * (128.0f / 255.0f)) << "skeleton alpha times attachment alpha";
 
     // The sword sits 5 units along the bone at x = 10, turned a quarter: 10 long, 2 high.
-    Vec2f corners[4];
+    Vec2 corners[4];
     items[2].Corners(corners);
     EXPECT_NEAR(corners[0].x, 1 + 0.01f * 16, 1e-5f); // bottom-left of the picture: (-5, -1) turned
     EXPECT_NEAR(corners[0].y, 2 + 0.01f * -5, 1e-5f);

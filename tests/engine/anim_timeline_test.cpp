@@ -164,7 +164,7 @@ TEST(AnimTimeline, ApplyPosesFromTheSetupPoseEachTime) {
     state.Apply(p.skeleton);
     EXPECT_FLOAT_EQ(p.Arm().rotation, 10);
     EXPECT_NEAR(p.Arm().x, 6, 1e-5f);
-    EXPECT_EQ(p.Mat().color, (Rgba{1, 1, 1, 1}));
+    EXPECT_EQ(p.Mat().color, (Color{1, 1, 1, 1}));
 
     // A higher track wins where both key the same bone.
     state.SetAnimation(1, "stepped", true);

@@ -2,7 +2,7 @@
 // One named animation of a skeleton: timelines that key bones (rotate, translate, scale, shear), slots
 // (attachment, colour) and named events over time. Values of bone keys are relative to the setup pose:
 // rotation adds to it, translation adds to it, scale multiplies it. Colour keys are absolute.
-#include "engine/anim/Rgba.h"
+#include "engine/scene/Math.h"
 
 #include <cstdint>
 #include <span>

@@ -9,7 +9,8 @@ namespace engine {
 
 namespace {
 constexpr float DegToRad = 3.14159265358979323846f / 180.0f;
-}
+constexpr Color Tint(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+} // namespace
 
 void Bone::SetToSetupPose() {
     x = data->x;
@@ -21,19 +22,17 @@ void Bone::SetToSetupPose() {
     shearY = data->shearY;
 }
 
-Affine2 Bone::LocalTransform() const {
+Transform2D Bone::LocalTransform() const {
     // The x axis turns by rotation + shearX, the y axis by rotation + 90 + shearY; each is then scaled.
     const float rx = (rotation + shearX) * DegToRad;
     const float ry = (rotation + 90.0f + shearY) * DegToRad;
-    return {std::cos(rx) * scaleX, std::cos(ry) * scaleY, x, std::sin(rx) * scaleX, std::sin(ry) * scaleY, y};
+    return {std::cos(rx) * scaleX, std::sin(rx) * scaleX, std::cos(ry) * scaleY, std::sin(ry) * scaleY, x, y};
 }
 
-void SkeletonDrawItem::Corners(Vec2f out[4]) const {
+void SkeletonDrawItem::Corners(Vec2 out[4]) const {
     const float hw = 0.5f * width, hh = 0.5f * height;
-    out[0] = transform.Apply({-hw, -hh});
-    out[1] = transform.Apply({hw, -hh});
-    out[2] = transform.Apply({hw, hh});
-    out[3] = transform.Apply({-hw, hh});
+    const Vec2 local[4] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
+    for (int i = 0; i < 4; ++i) transform.Apply(local[i].x, local[i].y, out[i].x, out[i].y);
 }
 
 Skeleton::Skeleton(std::shared_ptr<const SkeletonData> skeletonData) : data(std::move(skeletonData)) {
@@ -137,19 +136,19 @@ bool Skeleton::SetAttachment(std::string_view slotName, std::string_view attachm
 }
 
 void Skeleton::UpdateWorldTransform() {
-    const Affine2 placement{scaleX, 0.0f, x, 0.0f, scaleY, y};
+    const Transform2D root = Transform2D::Translate(x, y) * Transform2D::Scale(scaleX, scaleY);
     for (Bone& bone : bones) {
         const int parent = bone.data->parent;
-        bone.world = (parent < 0 ? placement : bones[std::size_t(parent)].world) * bone.LocalTransform();
+        bone.world = (parent < 0 ? root : bones[std::size_t(parent)].world) * bone.LocalTransform();
     }
 }
 
-void Skeleton::BuildDrawList(std::vector<SkeletonDrawItem>& out, const Affine2& toTarget) const {
+void Skeleton::BuildDrawList(std::vector<SkeletonDrawItem>& out, const Transform2D& toTarget) const {
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const Slot& slot = slots[i];
         if (!slot.attachment) continue;
         const RegionAttachment& region = *slot.attachment;
-        const Rgba tint = color * slot.color * region.color;
+        const Color tint = Tint(Tint(color, slot.color), region.color);
         if (tint.a <= 0.0f) continue;
         const Bone& bone = bones[std::size_t(slot.data->bone)];
         out.push_back({&region.picture, toTarget * bone.world * region.offset, region.width, region.height, tint,

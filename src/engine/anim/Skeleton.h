@@ -2,8 +2,8 @@
 // The live pose of one character made from shared SkeletonData: bone local and world transforms, slots
 // with their current attachment and colour, and the outfit skin. Animations pose it through
 // AnimationState::Apply; UpdateWorldTransform then turns the local pose into skeleton-space transforms.
-#include "engine/anim/Affine2.h"
-#include "engine/anim/Rgba.h"
+#include "engine/render/Transform2D.h"
+#include "engine/scene/Math.h"
 #include "engine/anim/SkeletonData.h"
 
 #include <memory>
@@ -19,32 +19,32 @@ struct Bone {
     float scaleX = 1.0f, scaleY = 1.0f;
     float shearX = 0.0f, shearY = 0.0f;
     /// Bone space to skeleton space, valid after UpdateWorldTransform.
-    Affine2 world;
+    Transform2D world;
 
     void SetToSetupPose();
     /// The bone's own transform relative to its parent (rotation and shear in degrees).
-    Affine2 LocalTransform() const;
+    Transform2D LocalTransform() const;
 };
 
 struct Slot {
     const SlotData* data = nullptr;
-    Rgba color;
+    Color color;
     const RegionAttachment* attachment = nullptr; ///< May be null (the slot draws nothing).
     int attachmentName = -1; ///< Name id of `attachment`; -1 when empty.
 };
 
 /// What the renderer draws for one visible slot, back to front.
 struct SkeletonDrawItem {
-    const std::string* picture = nullptr; ///< Resource path of the PNG; never null.
+    const std::string* picture = nullptr; ///< Picture resource path (as Pictures::Get takes it); never null.
     /// Maps the picture's own space (centred, width x height units, y up) to the target space.
-    Affine2 transform;
+    Transform2D transform;
     float width = 0.0f, height = 0.0f;
-    Rgba color; ///< Skeleton colour x slot colour x attachment colour.
+    Color color; ///< Skeleton colour x slot colour x attachment colour.
     BlendMode blend = BlendMode::Normal;
     int slot = 0;
 
     /// The picture's corners in the target space: bottom-left, bottom-right, top-right, top-left.
-    void Corners(Vec2f out[4]) const;
+    void Corners(Vec2 out[4]) const;
 };
 
 class Skeleton {
@@ -94,11 +94,11 @@ public:
 
     /// Appends one item per slot that shows an attachment and is not fully transparent, in draw order,
     /// with transforms mapped through `toTarget` (skeleton space to the renderer's space).
-    void BuildDrawList(std::vector<SkeletonDrawItem>& out, const Affine2& toTarget = {}) const;
+    void BuildDrawList(std::vector<SkeletonDrawItem>& out, const Transform2D& toTarget = {}) const;
 
     /// Where the skeleton's root stands and how it is flipped or scaled; applied to the root bone.
     float x = 0.0f, y = 0.0f, scaleX = 1.0f, scaleY = 1.0f;
-    Rgba color; ///< Tints the whole skeleton.
+    Color color; ///< Tints the whole skeleton.
 
 private:
     std::shared_ptr<const SkeletonData> data;

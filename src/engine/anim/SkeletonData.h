@@ -2,9 +2,9 @@
 // The shared, read-only setup of one kind of character: bone tree, slots, skins, events and animations,
 // loaded once from JSON (see SkeletonJson) and shared by every Skeleton and AnimationState made from it.
 // Lengths are skeleton units (y up), angles degrees counter-clockwise, times seconds.
-#include "engine/anim/Affine2.h"
+#include "engine/render/Transform2D.h"
 #include "engine/anim/Animation.h"
-#include "engine/anim/Rgba.h"
+#include "engine/scene/Math.h"
 
 #include <cstdint>
 #include <map>
@@ -33,7 +33,7 @@ struct SlotData {
     std::string name;
     int index = 0; ///< Also the slot's place in the setup draw order (back to front).
     int bone = 0;
-    Rgba color;
+    Color color;
     int attachmentName = -1; ///< Setup attachment as a name id of SkeletonData; -1 when the slot starts empty.
     BlendMode blend = BlendMode::Normal;
 };
@@ -42,11 +42,11 @@ struct SlotData {
 /// width x height skeleton units before `offset` moves it onto the bone.
 struct RegionAttachment {
     std::string name;    ///< The key the skin stores it under, which attachment keys and the game use.
-    std::string picture; ///< Resource path of the PNG, e.g. "art/characters/hero/body_skin1.png".
+    std::string picture; ///< Picture resource path (no extension), e.g. "characters/hero/body_skin1".
     float x = 0.0f, y = 0.0f, rotation = 0.0f, scaleX = 1.0f, scaleY = 1.0f;
     float width = 0.0f, height = 0.0f;
-    Rgba color;
-    Affine2 offset; ///< The placement above, precomputed: attachment space to bone space.
+    Color color;
+    Transform2D offset; ///< The placement above, precomputed: attachment space to bone space.
 };
 
 /// Attachments by (slot, name). Lookups fall back from the skeleton's skin to the skin named "default".
@@ -71,7 +71,7 @@ private:
 class SkeletonData {
 public:
     std::string source; ///< The file it was loaded from (or the name given to the parser); used in messages.
-    std::string imagesPrefix; ///< Prepended to attachment paths to form picture resource paths.
+    std::string imagesPrefix; ///< "skeleton.images": prepended to attachment paths to form picture paths.
     std::vector<BoneData> bones; ///< Parents before children; bones[0] is the root.
     std::vector<SlotData> slots;
     std::vector<std::unique_ptr<Skin>> skins;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <set>
 
@@ -19,6 +20,25 @@ struct Fault {
     std::string where;
     std::string what;
 };
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+/// "rrggbbaa" or "rrggbb", hex digits of either case.
+std::optional<Color> ParseHexColor(std::string_view text) {
+    if (text.size() != 6 && text.size() != 8) return std::nullopt;
+    float channel[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        const int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        channel[i / 2] = float(hi * 16 + lo) / 255.0f;
+    }
+    return Color{channel[0], channel[1], channel[2], channel[3]};
+}
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what) { throw Fault{where, what}; }
 
@@ -69,11 +89,11 @@ std::string RequiredName(const Json& object, const std::string& where) {
     return value->get<std::string>();
 }
 
-Rgba ColorOf(const Json& object, const char* key, const std::string& where) {
+Color ColorOf(const Json& object, const char* key, const std::string& where) {
     const Json* value = Member(object, key);
     if (!value) return {};
     if (!value->is_string()) Fail(Child(where, key), "must be a colour string \"rrggbbaa\"");
-    const auto color = Rgba::FromHex(value->get<std::string>());
+    const auto color = ParseHexColor(value->get<std::string>());
     if (!color) Fail(Child(where, key), "must be a colour string \"rrggbbaa\", not \"" + value->get<std::string>() + "\"");
     return *color;
 }
@@ -216,7 +236,7 @@ private:
                     RegionAttachment region;
                     region.name = key;
                     const std::string path = Text(a, "path", Text(a, "name", key, at), at);
-                    region.picture = data.imagesPrefix + path + ".png";
+                    region.picture = data.imagesPrefix + path;
                     region.x = Number(a, "x", 0.0f, at);
                     region.y = Number(a, "y", 0.0f, at);
                     region.rotation = Number(a, "rotation", 0.0f, at);
@@ -227,7 +247,7 @@ private:
                     region.height = Number(a, "height", 0.0f, at);
                     if (region.width < 0.0f || region.height < 0.0f) Fail(at, "width and height must not be negative");
                     region.color = ColorOf(a, "color", at);
-                    region.offset = Affine2::FromTrs(region.x, region.y, region.rotation, region.scaleX, region.scaleY);
+                    region.offset = Transform2D::TRS(region.x, region.y, region.rotation * kDegToRad, region.scaleX, region.scaleY);
                     const int nameId = data.InternAttachmentName(key);
                     skin->Add(slot->index, nameId, std::move(region));
                     attachmentsBySlot.insert({slot->index, nameId});
@@ -334,7 +354,7 @@ private:
                         duration = std::max(duration, ReadKeys(keys, at, timeline.keys,
                                                                [&](const Json& k, const std::string& kat, std::vector<float>& out) {
                                                                    if (!Member(k, "color")) Fail(kat, "has no \"color\"");
-                                                                   const Rgba c = ColorOf(k, "color", kat);
+                                                                   const Color c = ColorOf(k, "color", kat);
                                                                    out.insert(out.end(), {c.r, c.g, c.b, c.a});
                                                                }));
                         animation.colorTimelines.push_back(std::move(timeline));
