@@ -3,7 +3,8 @@
 // ({"level_show_inter": 6, "inters_delay": 45}; integer texts such as "6" are read too) from
 // "remote_config.json" in the data directory or the file the settings name. A missing or malformed file,
 // or the network switched off in the settings, is a failed fetch; the throttle setting makes every fetch
-// fail as throttled for an hour. Completions are posted to the main thread. Safe to call from any thread.
+// fail as throttled for an hour. Completions are posted to the main thread. Fetch and Activate are called
+// from the main thread (they read the game's clock); defaults and values may be used from any thread.
 #include "sdk/RemoteConfig.h"
 #include "sdk/SdkContext.h"
 #include "sdk/SdkSettings.h"

@@ -34,7 +34,7 @@ constexpr std::array<DependencyName, 8> kDependencyNames{{
     {DependencyStatus::UnavailableInvalid, "UnavailableInvalid", "unavailable_invalid"},
     {DependencyStatus::UnavailableMissing, "UnavailableMissing", "unavailable_missing"},
     {DependencyStatus::UnavailablePermission, "UnavailablePermission", "unavailable_permission"},
-    {DependencyStatus::UnavailableUpdateRequired, "UnavailableUpdaterequired", "unavailable_update_required"},
+    {DependencyStatus::UnavailableUpdateRequired, "UnavailableUpdateRequired", "unavailable_update_required"},
     {DependencyStatus::UnavailableUpdating, "UnavailableUpdating", "unavailable_updating"},
     {DependencyStatus::UnavailableOther, "UnavailableOther", "unavailable_other"},
 }};

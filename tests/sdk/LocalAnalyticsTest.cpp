@@ -20,7 +20,7 @@ TEST(LocalAnalytics, EveryCallIsOneExactLineInCallOrder) {
     analytics.LogEvent("ads_inter_fail", std::string("timed out"), std::nullopt);
     analytics.LogEvent("ads_reward_click", std::nullopt, std::nullopt);
     analytics.LogEvent("checkpoint_003");
-    analytics.LogEvent("ad_impression", {AnalyticsParameter::Text("ad_platform", "AppLovin"),
+    analytics.LogEvent("ad_impression", {AnalyticsParameter::Text("ad_platform", "Local"),
                                          AnalyticsParameter::Integer("big", 9007199254740993),
                                          AnalyticsParameter::Integer("negative", -42),
                                          AnalyticsParameter::Double("value", 0.1),
@@ -36,7 +36,7 @@ TEST(LocalAnalytics, EveryCallIsOneExactLineInCallOrder) {
         R"({"seq":5,"type":"event","name":"ads_reward_click","params":[]})",
         R"({"seq":6,"type":"event","name":"checkpoint_003","params":[]})",
         R"({"seq":7,"type":"event","name":"ad_impression","params":[)"
-        R"({"name":"ad_platform","type":"string","value":"AppLovin"},)"
+        R"({"name":"ad_platform","type":"string","value":"Local"},)"
         R"({"name":"big","type":"int","value":9007199254740993},)"
         R"({"name":"negative","type":"int","value":-42},)"
         R"({"name":"value","type":"double","value":0.1},)"
