@@ -1,0 +1,55 @@
+#include "engine/render/Text.h"
+
+#include "engine/render/TextCache.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace detail {
+
+int RasterSize(int fontSize, float scale) {
+    if (fontSize <= 0 || !(scale > 0)) return 0;
+    float step = std::round(std::log2(scale) * 4.f) / 4.f;
+    int size = static_cast<int>(std::lround(fontSize * std::exp2(step)));
+    return std::clamp(size, 4, 256);
+}
+
+void CollectText(DrawCollector& out, const TextStyle& style, const Rect& rect, bool wrap, float unitsPerFontPixel,
+                 Color color, std::shared_ptr<Picture>& held) {
+    if (style.text.empty() || out.ForHitTest() || !out.texts()) return;
+    const Transform2D& m = out.NodeToPixels();
+    float pixelsPerUnit = std::sqrt(std::fabs(m.Determinant()));
+    if (!(pixelsPerUnit > 0)) return;
+    // Render pixels per font pixel at this node's scale, and the size the text is rasterized at.
+    float scale = pixelsPerUnit * unitsPerFontPixel;
+    int rasterSize = RasterSize(style.fontSize, scale);
+    if (rasterSize == 0) return;
+    int wrapPixels = wrap && rect.width > 0 ? static_cast<int>(std::lround(rect.width * pixelsPerUnit)) : 0;
+    held = out.texts()->Get(style.text, rasterSize, wrapPixels, style.alignment);
+    if (!held) return;
+
+    // The picture was rendered at rasterSize; it is drawn at the size the font size asks for.
+    float unitsPerRasterPixel = unitsPerFontPixel * style.fontSize / rasterSize;
+    float w = held->Width() * unitsPerRasterPixel, h = held->Height() * unitsPerRasterPixel;
+    float x = style.alignment == TextAlign::Left    ? rect.x
+              : style.alignment == TextAlign::Right ? rect.XMax() - w
+                                                    : rect.x + (rect.width - w) * 0.5f;
+    float y = style.verticalAlignment == VerticalAlign::Bottom ? rect.y
+              : style.verticalAlignment == VerticalAlign::Top  ? rect.YMax() - h
+                                                               : rect.y + (rect.height - h) * 0.5f;
+    out.Quad(held.get(), m, x, y, x + w, y + h, 0, 0, 1, 1, color);
+}
+
+} // namespace detail
+
+void Text::CollectInCanvas(DrawCollector& out, const Rect& rect) const {
+    detail::CollectText(out, *this, rect, wrap, 1.f, DrawColor(), picture_);
+}
+
+void TextMesh::Collect(DrawCollector& out) const {
+    // A world label has no rectangle: a zero-sized one at the origin places it by its alignment.
+    detail::CollectText(out, *this, Rect{0, 0, 0, 0}, false, 0.01f, color, picture_);
+}
+
+} // namespace engine
