@@ -1,0 +1,135 @@
+#include "engine/audio/AudioDevice.h"
+
+#include "engine/io/Log.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace engine {
+
+namespace {
+// SDL_mixer is one per process; a second device would fight over its channels.
+AudioDevice* gOpenDevice = nullptr;
+
+int MixerVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+} // namespace
+
+AudioDevice::AudioDevice(bool wantSound) {
+    if (!wantSound) {
+        Log::Info("sound is off (no audio device requested)");
+        return;
+    }
+    if (gOpenDevice) {
+        Log::Warning("sound is off: another audio device is already open");
+        return;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Warning(std::string("sound is off: no audio device (") + SDL_GetError() + ")");
+        return;
+    }
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Log::Warning(std::string("sound is off: the mixer could not open the device (") + Mix_GetError() + ")");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    open = true;
+    gOpenDevice = this;
+    reserved.assign(static_cast<std::size_t>(Mix_AllocateChannels(-1)), false);
+}
+
+AudioDevice::~AudioDevice() {
+    if (!open) return;
+    Mix_HaltChannel(-1);
+    for (auto& [key, cached] : chunks) Mix_FreeChunk(cached.chunk);
+    chunks.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    gOpenDevice = nullptr;
+}
+
+AudioDevice* AudioDevice::Current() { return gOpenDevice; }
+
+Mix_Chunk* AudioDevice::ChunkFor(const std::shared_ptr<const AudioClip>& clip) {
+    auto it = chunks.find(clip.get());
+    if (it != chunks.end()) {
+        if (it->second.clip.lock() == clip) return it->second.chunk;
+        // A clip that died left its chunk here, and a new clip took its address.
+        Mix_FreeChunk(it->second.chunk);
+        chunks.erase(it);
+    }
+    // Drop the chunks of clips nobody holds any more (never one a channel still plays: a playing voice
+    // holds its clip).
+    for (auto i = chunks.begin(); i != chunks.end();) {
+        if (i->second.clip.expired()) {
+            Mix_FreeChunk(i->second.chunk);
+            i = chunks.erase(i);
+        } else {
+            ++i;
+        }
+    }
+    const std::vector<std::uint8_t> wav = clip->ToWav();
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    if (!chunk) {
+        Log::Warning("sound \"" + clip->Name() + "\" could not be prepared for the mixer (" + Mix_GetError() + ")");
+        return nullptr;
+    }
+    chunks[clip.get()] = CachedChunk{clip, chunk};
+    return chunk;
+}
+
+int AudioDevice::Start(const std::shared_ptr<const AudioClip>& clip, bool loop, float volume) {
+    if (!open || !clip || clip->Samples().empty()) return -1;
+    Mix_Chunk* chunk = ChunkFor(clip);
+    if (!chunk) return -1;
+    auto free = std::find(reserved.begin(), reserved.end(), false);
+    if (free == reserved.end()) {
+        const int grown = Mix_AllocateChannels(static_cast<int>(reserved.size()) * 2);
+        reserved.resize(static_cast<std::size_t>(grown), false);
+        free = std::find(reserved.begin(), reserved.end(), false);
+        if (free == reserved.end()) return -1;
+    }
+    const int channel = static_cast<int>(free - reserved.begin());
+    Mix_Volume(channel, MixerVolume(volume));
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+        Log::Warning("sound \"" + clip->Name() + "\" could not start (" + Mix_GetError() + ")");
+        return -1;
+    }
+    if (paused) Mix_Pause(channel);
+    *free = true;
+    return channel;
+}
+
+void AudioDevice::Stop(int channel) {
+    if (!open || channel < 0 || channel >= static_cast<int>(reserved.size()) || !reserved[channel]) return;
+    Mix_HaltChannel(channel);
+    reserved[static_cast<std::size_t>(channel)] = false;
+}
+
+void AudioDevice::SetVolume(int channel, float volume) {
+    if (!open || channel < 0 || channel >= static_cast<int>(reserved.size()) || !reserved[channel]) return;
+    Mix_Volume(channel, MixerVolume(volume));
+}
+
+void AudioDevice::Pause() {
+    if (paused) return;
+    paused = true;
+    if (open) Mix_Pause(-1);
+}
+
+void AudioDevice::Resume() {
+    if (!paused) return;
+    paused = false;
+    if (open) Mix_Resume(-1);
+}
+
+int AudioDevice::ChannelsInUse() const {
+    return static_cast<int>(std::count(reserved.begin(), reserved.end(), true));
+}
+
+} // namespace engine

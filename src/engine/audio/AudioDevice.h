@@ -1,0 +1,59 @@
+#pragma once
+// The sound output: SDL_mixer channels, one per sounding voice. Silent when there is no audio device
+// (headless runs, CI, a machine without sound) or when opening it fails: then every call is a no-op and
+// the voices still keep their own time, so the game behaves the same with and without sound.
+// Main thread only. The mixer is process-wide, so at most one device is open at a time (a second one
+// stays silent).
+#include "engine/audio/AudioClip.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+struct Mix_Chunk;
+
+namespace engine {
+
+class AudioDevice {
+public:
+    /// Opens the mixer (44.1 kHz stereo) when `wantSound`; otherwise, or when that fails, the device is
+    /// silent (logged once).
+    explicit AudioDevice(bool wantSound);
+    ~AudioDevice();
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+
+    bool IsSilent() const { return !open; }
+    /// The device that is open now, or null: voices made without one stay silent.
+    static AudioDevice* Current();
+
+    /// Starts `clip` on a free channel at `volume` (0..1), repeating when `loop`. Returns the channel,
+    /// which stays reserved for the caller until Stop, or -1 when silent.
+    int Start(const std::shared_ptr<const AudioClip>& clip, bool loop, float volume);
+    /// Silences a channel from Start and frees it. Unknown channels and -1 are ignored.
+    void Stop(int channel);
+    void SetVolume(int channel, float volume);
+
+    /// Focus loss: every channel pauses where it is, and resumes on Resume. Voices read IsPaused to stop
+    /// counting their own time meanwhile.
+    void Pause();
+    void Resume();
+    bool IsPaused() const { return paused; }
+
+    /// Channels currently reserved by voices.
+    int ChannelsInUse() const;
+
+private:
+    Mix_Chunk* ChunkFor(const std::shared_ptr<const AudioClip>& clip);
+
+    struct CachedChunk {
+        std::weak_ptr<const AudioClip> clip;
+        Mix_Chunk* chunk = nullptr;
+    };
+    bool open = false;
+    bool paused = false;
+    std::vector<bool> reserved; // by channel
+    std::unordered_map<const AudioClip*, CachedChunk> chunks;
+};
+
+} // namespace engine

@@ -1,0 +1,155 @@
+// Voices keep their own time (so game logic behaves the same with or without a sound device), and the
+// device hands each sounding voice its own mixer channel.
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace engine;
+
+namespace {
+
+std::shared_ptr<const AudioClip> ClipOf(float seconds, const char* name = "clip") {
+    const auto frames = static_cast<std::size_t>(seconds * 1000.0f);
+    return std::make_shared<const AudioClip>(name, std::vector<std::int16_t>(frames, 1000), 1000);
+}
+
+} // namespace
+
+TEST(AudioSource, PlaysForTheClipLength) {
+    AudioSource voice;
+    voice.clip = ClipOf(0.5f);
+    voice.Play();
+    EXPECT_TRUE(voice.IsPlaying());
+    voice.Advance(0.3f);
+    EXPECT_TRUE(voice.IsPlaying());
+    EXPECT_FLOAT_EQ(voice.Time(), 0.3f);
+    voice.Advance(0.19f);
+    EXPECT_TRUE(voice.IsPlaying());
+    voice.Advance(0.01f);
+    EXPECT_FALSE(voice.IsPlaying());
+    EXPECT_EQ(voice.Time(), 0.0f);
+}
+
+TEST(AudioSource, DelayedStartCountsAsPlaying) {
+    struct Case {
+        float delay;
+        float steps[3];
+        bool playingAfter[3];
+    };
+    const Case cases[] = {
+        // waits 0.5, then plays 0.5: done at 1.0 (steps are exact binary fractions)
+        {0.5f, {0.25f, 0.5f, 0.25f}, {true, true, false}},
+        // no delay: a delay of 0 or less starts at once
+        {0.0f, {0.25f, 0.125f, 0.125f}, {true, true, false}},
+        {-1.0f, {0.25f, 0.125f, 0.125f}, {true, true, false}},
+    };
+    for (const Case& c : cases) {
+        AudioSource voice;
+        voice.clip = ClipOf(0.5f);
+        voice.PlayDelayed(c.delay);
+        EXPECT_TRUE(voice.IsPlaying()) << c.delay;
+        for (int i = 0; i < 3; ++i) {
+            voice.Advance(c.steps[i]);
+            EXPECT_EQ(voice.IsPlaying(), c.playingAfter[i]) << "delay " << c.delay << " step " << i;
+        }
+    }
+    // The time past the delayed start point counts as played.
+    AudioSource voice;
+    voice.clip = ClipOf(1.0f);
+    voice.PlayDelayed(0.25f);
+    voice.Advance(0.5f);
+    EXPECT_FLOAT_EQ(voice.Time(), 0.25f);
+}
+
+TEST(AudioSource, LoopingAndStopping) {
+    AudioSource voice;
+    voice.clip = ClipOf(0.5f);
+    voice.SetLoop(true);
+    voice.Play();
+    voice.Advance(1.2f);
+    EXPECT_TRUE(voice.IsPlaying());
+    EXPECT_NEAR(voice.Time(), 0.2f, 1e-5f);
+    // Looping off: the pass that runs finishes, then the voice is free.
+    voice.SetLoop(false);
+    voice.Advance(0.29f);
+    EXPECT_TRUE(voice.IsPlaying());
+    voice.Advance(0.02f);
+    EXPECT_FALSE(voice.IsPlaying());
+
+    voice.SetLoop(true);
+    voice.Play();
+    voice.Stop();
+    EXPECT_FALSE(voice.IsPlaying());
+    voice.Advance(1.0f);
+    EXPECT_FALSE(voice.IsPlaying());
+}
+
+TEST(AudioSource, NothingToPlayAndCopies) {
+    AudioSource empty;
+    empty.Play();
+    EXPECT_FALSE(empty.IsPlaying());
+    empty.PlayDelayed(1.0f);
+    EXPECT_FALSE(empty.IsPlaying());
+
+    AudioSource voice;
+    voice.clip = ClipOf(1.0f);
+    voice.SetVolume(1.7f);
+    EXPECT_EQ(voice.Volume(), 1.0f);
+    voice.SetVolume(-0.5f);
+    EXPECT_EQ(voice.Volume(), 0.0f);
+    voice.SetVolume(0.3f);
+    voice.SetLoop(true);
+    voice.Play();
+    const AudioSource copy(voice);
+    EXPECT_EQ(copy.clip, voice.clip);
+    EXPECT_EQ(copy.Volume(), 0.3f);
+    EXPECT_TRUE(copy.Loop());
+    EXPECT_FALSE(copy.IsPlaying()) << "a copy of a sounding voice is a fresh, silent voice";
+}
+
+TEST(AudioDevice, SilentWhenNotWanted) {
+    AudioDevice device(false);
+    EXPECT_TRUE(device.IsSilent());
+    EXPECT_EQ(AudioDevice::Current(), nullptr);
+    EXPECT_EQ(device.Start(ClipOf(0.1f), false, 1.0f), -1);
+    device.Pause();
+    EXPECT_TRUE(device.IsPaused());
+    device.Resume();
+    EXPECT_FALSE(device.IsPaused());
+}
+
+TEST(AudioDevice, VoicesReserveChannelsAndThePoolGrows) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    AudioDevice device(true);
+    if (device.IsSilent()) GTEST_SKIP() << "no dummy audio driver here";
+    EXPECT_EQ(AudioDevice::Current(), &device);
+    {
+        AudioDevice second(true);
+        EXPECT_TRUE(second.IsSilent()) << "the mixer is one per process";
+    }
+    EXPECT_EQ(AudioDevice::Current(), &device);
+
+    const auto clip = ClipOf(5.0f);
+    std::vector<AudioSource> voices(20);
+    for (AudioSource& v : voices) {
+        v.clip = clip;
+        v.Play();
+    }
+    // More voices than the mixer's first 8 channels: it grew, and each voice has a channel of its own.
+    EXPECT_EQ(device.ChannelsInUse(), 20);
+    voices[3].Stop();
+    voices[7].Advance(10.0f); // ran out
+    EXPECT_EQ(device.ChannelsInUse(), 18);
+    voices[3].PlayDelayed(1.0f);
+    EXPECT_EQ(device.ChannelsInUse(), 18) << "a waiting voice takes no channel yet";
+    voices[3].Advance(1.0f);
+    EXPECT_EQ(device.ChannelsInUse(), 19);
+    device.Pause();
+    EXPECT_TRUE(device.IsPaused());
+    device.Resume();
+    voices.clear();
+    EXPECT_EQ(device.ChannelsInUse(), 0);
+}
