@@ -1,0 +1,143 @@
+// The skeleton component in a world: advancing in the Animation stage, speed, drawing place, copies.
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/anim/SkeletonJson.h"
+#include "engine/scene/Node.h"
+#include "support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+constexpr const char* File = R"({
+  "bones": [ { "name": "root" }, { "name": "hand", "parent": "root", "x": 50, "y": 100 } ],
+  "slots": [ { "name": "body", "bone": "root", "attachment": "body" }, { "name": "weapon", "bone": "hand" } ],
+  "skins": [
+    { "name": "default", "attachments": { "weapon": { "sword": { "width": 40, "height": 10 } } } },
+    { "name": "skin1", "attachments": { "body": { "body": { "path": "body1", "y": 50, "width": 60, "height": 100 } } } }
+  ],
+  "events": { "hit": {} },
+  "animations": {
+    "attack": { "bones": { "hand": { "translate": [ { "x": 0 }, { "time": 0.5, "x": 20 } ] } },
+                "events": [ { "time": 0.25, "name": "hit" } ] }
+  }
+})";
+
+std::shared_ptr<const SkeletonData> Data() {
+    std::string error;
+    auto data = SkeletonJson::Parse(File, "component.json", &error);
+    EXPECT_TRUE(data) << error;
+    return data;
+}
+
+struct Scene {
+    spire_test::TestWorld world;
+    Node* node = world.CreateNode("hero");
+    SkeletonAnimation* anim = node->AddComponent<SkeletonAnimation>();
+    std::uint64_t hitFrame = 0, completeFrame = 0;
+
+    Scene() {
+        anim->SetSkeletonData(Data());
+        anim->AddListener([this](const AnimationStateEvent& e) {
+            if (e.type == AnimationEventType::Event) hitFrame = world.clock().FrameCount();
+            if (e.type == AnimationEventType::Complete) completeFrame = world.clock().FrameCount();
+        });
+    }
+};
+
+TEST(AnimComponent, AdvancesEachFrameByGameTimeTimesItsOwnSpeed) {
+    struct Case {
+        float clockScale, ownScale;
+        bool unscaled;
+        std::uint64_t hitFrame, completeFrame; // 0: not within the run
+    } cases[] = {
+        {1, 1, false, 15, 30}, {0.5f, 2, false, 15, 30}, {1, 0.5f, false, 30, 60},
+        {0, 1, false, 0, 0},   {0, 1, true, 15, 30},     {1, -1, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        s.world.clock().SetTimeScale(c.clockScale);
+        s.anim->timeScale = c.ownScale;
+        s.anim->useUnscaledTime = c.unscaled;
+        s.anim->SetAnimation(0, "attack", false);
+        s.world.Step(90);
+        EXPECT_EQ(s.hitFrame, c.hitFrame) << c.clockScale << " x " << c.ownScale;
+        EXPECT_EQ(s.completeFrame, c.completeFrame) << c.clockScale << " x " << c.ownScale;
+    }
+}
+
+TEST(AnimComponent, InactiveCharactersStandStill) {
+    Scene s;
+    s.anim->SetAnimation(0, "attack", false);
+    s.world.Step(10);
+    s.node->SetActive(false);
+    s.world.Step(30);
+    EXPECT_EQ(s.hitFrame, 0u);
+    s.node->SetActive(true);
+    s.world.Step(5);
+    EXPECT_EQ(s.hitFrame, 45u) << "15 frames of play: 10 before, 5 after";
+}
+
+TEST(AnimComponent, DrawListAndBonesFollowTheNode) {
+    Scene s;
+    s.anim->SetSkin("skin1");
+    s.anim->SetAttachment("weapon", "sword");
+    s.node->SetLocalPosition({2, 3, 0});
+    s.node->SetLocalScale({-1, 1, 1}); // looking left
+    s.anim->SetAnimation(0, "attack", false);
+    s.world.Step(30); // the hand has moved 20 units along x
+
+    const Vec3 hand = s.anim->BoneWorldPosition("hand");
+    EXPECT_NEAR(hand.x, 2 - 0.70f, 1e-5f);
+    EXPECT_NEAR(hand.y, 3 + 1.00f, 1e-5f);
+
+    std::vector<SkeletonDrawItem> items;
+    s.anim->BuildDrawList(items);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(*items[0].picture, "body1");
+    EXPECT_EQ(*items[1].picture, "sword");
+    Vec2 corners[4];
+    items[0].Corners(corners); // 60 x 100 picture standing on the root, mirrored
+    EXPECT_NEAR(corners[0].x, 2 + 0.30f, 1e-5f);
+    EXPECT_NEAR(corners[0].y, 3, 1e-5f);
+    EXPECT_NEAR(corners[2].x, 2 - 0.30f, 1e-5f);
+    EXPECT_NEAR(corners[2].y, 4, 1e-5f);
+}
+
+TEST(AnimComponent, CopiesShareTheDataAndTheLookButNotThePlayback) {
+    Scene s;
+    s.anim->SetSkin("skin1");
+    s.anim->SetAttachment("weapon", "sword");
+    s.anim->scale = 0.02f;
+    s.anim->SetAnimation(0, "attack", true);
+    s.world.Step(3);
+
+    Node* copyNode = s.world.Instantiate(*s.node);
+    auto* copy = copyNode->GetComponent<SkeletonAnimation>();
+    ASSERT_TRUE(copy);
+    ASSERT_NE(copy, s.anim);
+    EXPECT_EQ(&copy->skeleton()->Data(), &s.anim->skeleton()->Data());
+    EXPECT_EQ(copy->skeleton()->GetSkin()->Name(), "skin1");
+    EXPECT_EQ(copy->skeleton()->FindSlot("weapon")->attachment->name, "sword");
+    EXPECT_FLOAT_EQ(copy->scale, 0.02f);
+    EXPECT_TRUE(copy->state()->GetCurrent(0).IsEmpty());
+
+    s.world.Step(30);
+    EXPECT_EQ(s.hitFrame, 15u) << "the copy has no listener of the original's, and plays nothing";
+}
+
+TEST(AnimComponent, WithoutDataEverythingIsRefusedQuietlyForThePlayer) {
+    LogCapture log;
+    spire_test::TestWorld world;
+    auto* anim = world.CreateNode("empty")->AddComponent<SkeletonAnimation>();
+    EXPECT_TRUE(anim->SetAnimation(0, "idle", true).IsEmpty());
+    EXPECT_FALSE(anim->SetSkin("skin1"));
+    EXPECT_EQ(anim->AnimationDuration("idle"), 0.0f);
+    SkeletonDataCache cache;
+    EXPECT_FALSE(anim->Load("skeletons/no_such_character", cache));
+    EXPECT_TRUE(log.Contains("skeletons/no_such_character.json")) << log.Text();
+    world.Step(2);
+}
+
+} // namespace
+} // namespace engine
