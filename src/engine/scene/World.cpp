@@ -141,6 +141,7 @@ Node* World::InstantiateInto(const Node& original, Node* parent, RefMap* mapOut)
     }
 
     bool intoScene = parent ? parent->inScene_ : true;
+    copy->inScene_ = intoScene; // decides whether a parentless copy is a scene root or a template
     AttachNode(copy, parent);
     std::vector<Node*> all;
     CollectAll(copy, all);

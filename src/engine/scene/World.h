@@ -93,6 +93,8 @@ public:
 
     /// The scene's root nodes in order (templates not included).
     const std::vector<Node*>& Roots() const { return roots_; }
+    /// The template roots (World::CreateTemplate) in creation order.
+    const std::vector<Node*>& Templates() const { return templates_; }
     /// A node by path from the roots: "Canvas/Panel".
     Node* FindNode(std::string_view path) const;
 
@@ -126,6 +128,12 @@ public:
 
     /// A routine owned by the world itself (it stops only when stopped or when the world ends).
     RoutineHandle StartRoutine(Routine routine) { return routines_.Start(std::move(routine), nullptr); }
+    /// Same for a callable returning a Routine; the callable lives as long as the routine.
+    template <class F>
+        requires std::is_invocable_r_v<Routine, F&>
+    RoutineHandle StartRoutine(F f) {
+        return StartRoutine([](F fn) -> Routine { co_await fn(); }(std::move(f)));
+    }
 
 private:
     friend class Node;
