@@ -1,0 +1,5 @@
+#include "game/core/IgnoreBackground.h"
+
+#include "engine/scene/Node.h"
+
+void IgnoreBackground::OnEnable() { node()->SetActive(false); }
