@@ -120,10 +120,9 @@ public:
     T& operator*() const { return *get(); }
     void reset() { *this = nullptr; }
 
+    // Comparisons with pointers and nullptr go through the conversion to T*.
     template <class U>
     bool operator==(const Handle<U>& o) const { return get() == o.get(); }
-    bool operator==(const T* p) const { return get() == p; }
-    bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
 private:
     template <class U>
