@@ -1,0 +1,73 @@
+#include "game/core/Extension.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace {
+
+std::string Digits(std::int64_t magnitude) { return std::to_string(magnitude); }
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
+template <class T>
+std::optional<std::vector<T>> ParseList(std::string_view text) {
+    std::string cleaned;
+    cleaned.reserve(text.size());
+    for (char c : text)
+        if (c != '"') cleaned += c;
+    std::vector<T> numbers;
+    std::string_view rest = cleaned;
+    for (;;) {
+        const std::size_t comma = rest.find(',');
+        std::string_view piece = Trim(rest.substr(0, comma));
+        if (!piece.empty() && piece.front() == '+') piece.remove_prefix(1);
+        T value{};
+        const char* end = piece.data() + piece.size();
+        auto [ptr, ec] = std::from_chars(piece.data(), end, value);
+        if (piece.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+        numbers.push_back(value);
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
+    }
+    return numbers;
+}
+
+} // namespace
+
+std::string Extension::AddDot(std::int32_t value) {
+    const std::int64_t wide = value;
+    const std::string digits = Digits(wide < 0 ? -wide : wide);
+    std::string text = wide < 0 ? "-" : "";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += '.';
+        text += digits[i];
+    }
+    return text;
+}
+
+std::string Extension::ConvertToStt(std::int32_t number, std::int32_t stringlength) {
+    const std::int64_t wide = number;
+    const std::string digits = Digits(wide < 0 ? -wide : wide);
+    std::string text = wide < 0 ? "-" : "";
+    const std::int64_t fill = static_cast<std::int64_t>(stringlength) - static_cast<std::int64_t>(digits.size());
+    if (fill > 0) text.append(static_cast<std::size_t>(fill), '0');
+    return text + digits;
+}
+
+std::optional<std::vector<float>> Extension::ToFloatArray(std::string_view text) { return ParseList<float>(text); }
+
+std::optional<std::vector<std::int32_t>> Extension::ToIntegerArray(std::string_view text) {
+    return ParseList<std::int32_t>(text);
+}
+
+bool Extension::EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
