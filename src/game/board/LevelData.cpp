@@ -2,13 +2,13 @@
 
 #include "engine/io/AtomicFile.h"
 #include "engine/io/Log.h"
+#include "engine/io/Resources.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <system_error>
 
 std::string LevelResourcePath(int levelNumber) { return "LevelData/LevelData " + std::to_string(levelNumber); }
 
@@ -135,10 +135,6 @@ LevelData ReadLevel(const Json& root, std::string_view source) {
     return level;
 }
 
-std::filesystem::path LevelFile(const std::filesystem::path& assetsRoot, int levelNumber) {
-    return assetsRoot / (LevelResourcePath(levelNumber) + ".json");
-}
-
 } // namespace
 
 std::optional<LevelData> ParseLevelData(std::string_view json, std::string_view source, std::string* error) {
@@ -156,20 +152,21 @@ std::optional<LevelData> ParseLevelData(std::string_view json, std::string_view 
     return std::nullopt;
 }
 
-std::optional<LevelData> LoadLevelData(const std::filesystem::path& assetsRoot, int levelNumber) {
-    auto path = LevelFile(assetsRoot, levelNumber);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+std::optional<LevelData> LoadLevelData(int levelNumber) {
+    if (levelNumber < 0) return std::nullopt;
+    const std::string path = LevelResourcePath(levelNumber);
+    auto file = engine::Resources::Find(path, ".json");
+    if (!file) return std::nullopt;
     std::string error;
-    auto text = engine::ReadTextFile(path, &error);
+    auto text = engine::ReadTextFile(*file, &error);
     if (!text) {
-        engine::Log::Error("level record " + path.string() + ": " + error);
+        engine::Log::Error("level record " + file->string() + ": " + error);
         return std::nullopt;
     }
-    return ParseLevelData(*text, path.string());
+    return ParseLevelData(*text, file->string());
 }
 
-bool LevelRecordExists(const std::filesystem::path& assetsRoot, int levelNumber) {
+bool LevelRecordExists(int levelNumber) {
     // A record that cannot be laid out counts as absent, so callers never start a level that fails to load.
-    return levelNumber >= 0 && LoadLevelData(assetsRoot, levelNumber).has_value();
+    return LoadLevelData(levelNumber).has_value();
 }

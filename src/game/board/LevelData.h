@@ -3,7 +3,6 @@
 // Stored as one JSON file per level; the loader checks every field where the file enters the game.
 #include "game/board/EObject.h"
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,16 +17,19 @@ struct SlotData {
     int damage = 0;      ///< power number; 0 means bonusRatio applies
     float bonusRatio = 0; ///< percentage effect as a fraction (0.25 is 25 %)
     int shield = 0;
+    friend bool operator==(const SlotData&, const SlotData&) = default;
 };
 
 /// One horizontal row of blocks, in layout order.
 struct RowData {
     std::vector<SlotData> slotDatas;
+    friend bool operator==(const RowData&, const RowData&) = default;
 };
 
 /// One level. A loaded record always has at least one row, a non-empty first row and exactly one hero.
 struct LevelData {
     std::vector<RowData> rowDatas;
+    friend bool operator==(const LevelData&, const LevelData&) = default;
 };
 
 /// "LevelData/LevelData " followed by the zero-based level number, without leading zeros.
@@ -38,7 +40,8 @@ std::string LevelResourcePath(int levelNumber);
 std::optional<LevelData> ParseLevelData(std::string_view json, std::string_view source,
                                         std::string* error = nullptr);
 
-/// Reads the record of `levelNumber` from `assetsRoot`/LevelData/"LevelData N.json". A missing file is
-/// an ordinary answer (the game has no such level) and logs nothing; a malformed one logs an error.
-std::optional<LevelData> LoadLevelData(const std::filesystem::path& assetsRoot, int levelNumber);
-bool LevelRecordExists(const std::filesystem::path& assetsRoot, int levelNumber);
+/// Reads the record of `levelNumber` (the resource LevelResourcePath(n) + ".json"). A missing record is an
+/// ordinary answer (the game has no such level) and logs nothing; a malformed one logs an error.
+std::optional<LevelData> LoadLevelData(int levelNumber);
+/// Whether level `levelNumber` can be played: its record exists and loads.
+bool LevelRecordExists(int levelNumber);

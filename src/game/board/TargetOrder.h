@@ -56,11 +56,9 @@ template <class S> int CountMonsters(const std::vector<S*>& slots) {
     return n;
 }
 
-/// The hero's targets after a move: every occupant connected to his block that is not a trap, in
-/// reach order. Without a princess to ignore, `princessSlot` may be empty. Returns the monsters among them.
-template <class S>
-int CollectTargets(const std::vector<S*>& slots, S& playerSlot, const S* princessSlot, std::vector<S*>& targets) {
-    Neighbors::Rebuild(slots, playerSlot, targets, Neighbors::Collection::All);
+/// Keeps the blocks whose occupant stands in them (empty and trap blocks go), in order. Returns the
+/// monsters among them.
+template <class S> int KeepOccupants(std::vector<S*>& targets) {
     int monsters = 0;
     std::size_t kept = 0;
     for (S* s : targets) {
@@ -69,14 +67,23 @@ int CollectTargets(const std::vector<S*>& slots, S& playerSlot, const S* princes
         targets[kept++] = s;
     }
     targets.resize(kept);
-    // The princess waits while a monster stands outside the hero's reach.
-    if (princessSlot && CountMonsters(slots) != monsters) {
-        for (std::size_t i = 0; i < targets.size(); ++i)
-            if (targets[i] == princessSlot) {
-                targets.erase(targets.begin() + static_cast<std::ptrdiff_t>(i));
-                break;
-            }
-    }
+    return monsters;
+}
+
+/// The princess waits while a monster stands outside the hero's reach: true when the board holds more
+/// monsters than the `reachedMonsters` among the targets.
+template <class S> bool IgnorePrincess(const std::vector<S*>& slots, int reachedMonsters) {
+    return CountMonsters(slots) != reachedMonsters;
+}
+
+/// The hero's targets after a move: every occupant connected to his block that is not a trap, in reach
+/// order, without the princess (`princessSlot`, may be empty) while she must wait. Returns the monsters
+/// among the targets.
+template <class S>
+int CollectTargets(const std::vector<S*>& slots, S& playerSlot, const S* princessSlot, std::vector<S*>& targets) {
+    Neighbors::Rebuild(slots, playerSlot, targets, Neighbors::Collection::All);
+    const int monsters = KeepOccupants(targets);
+    if (princessSlot && IgnorePrincess(slots, monsters)) std::erase(targets, princessSlot);
     return monsters;
 }
 

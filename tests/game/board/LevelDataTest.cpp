@@ -2,6 +2,7 @@
 
 #include "engine/io/AtomicFile.h"
 #include "engine/io/Log.h"
+#include "engine/io/Resources.h"
 
 #include <gtest/gtest.h>
 
@@ -100,8 +101,12 @@ protected:
         std::random_device rd;
         root = std::filesystem::temp_directory_path() / ("spire-levels-" + std::to_string(rd()));
         std::filesystem::create_directories(root / "LevelData");
+        engine::Resources::SetRoots({root});
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
+    void TearDown() override {
+        engine::Resources::SetRoots({});
+        std::filesystem::remove_all(root);
+    }
     void Write(int n, const char* text) {
         ASSERT_TRUE(engine::WriteFileAtomically(root / "LevelData" / ("LevelData " + std::to_string(n) + ".json"), text));
     }
@@ -113,19 +118,20 @@ TEST_F(LevelFiles, MissingRecordIsAnOrdinaryAnswerAndMalformedOneCountsAsAbsent)
     Write(1, kHeroOnly);
     Write(2, "{ not json");
     engine::LogCapture log;
-    EXPECT_TRUE(LoadLevelData(root, 0));
-    EXPECT_TRUE(LevelRecordExists(root, 1));
-    EXPECT_FALSE(LoadLevelData(root, 3));
-    EXPECT_FALSE(LevelRecordExists(root, 3));
+    EXPECT_TRUE(LoadLevelData(0));
+    EXPECT_TRUE(LevelRecordExists(1));
+    EXPECT_FALSE(LoadLevelData(3));
+    EXPECT_FALSE(LevelRecordExists(3));
+    EXPECT_FALSE(LevelRecordExists(-1));
     EXPECT_EQ(log.Text(), "") << "a missing level is not an error";
-    EXPECT_FALSE(LevelRecordExists(root, 2));
+    EXPECT_FALSE(LevelRecordExists(2));
     EXPECT_TRUE(log.Contains("LevelData 2.json: not valid JSON")) << log.Text();
 }
 
 TEST(LevelData, AuthoredFirstLevelsLoad) {
     engine::LogCapture log;
     for (int n = 0; n <= 4; ++n) {
-        auto level = LoadLevelData(SPIRE_SOURCE_ASSETS, n);
+        auto level = LoadLevelData(n);
         ASSERT_TRUE(level) << "level " << n << ": " << log.Text();
         std::size_t blocks = 0;
         for (const auto& row : level->rowDatas) blocks += row.slotDatas.size();

@@ -1,0 +1,377 @@
+#include "game/board/Slot.h"
+
+#include "engine/render/Camera.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/World.h"
+#include "game/board/DragRules.h"
+#include "game/board/Neighbors.h"
+#include "game/board/PathSearch.h"
+#include "game/board/Tower.h"
+#include "game/board/Tutorial.h"
+#include "game/characters/Player.h"
+#include "game/characters/Princess.h"
+#include "game/characters/SlotObject.h"
+#include "game/core/GameManager.h"
+#include "game/presentation/SoundManager.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float kRiseSeconds = 0.9f;
+constexpr float kSnapSeconds = 0.5f;
+constexpr float kGlowSeconds = 0.25f;
+/// Pointer travel (world units) below which a press has not yet become a drag.
+constexpr float kDragThreshold = 0.1f;
+
+void PlaySfx(const Slot::Clip& clip) {
+    if (SoundManager* sound = SoundManager::instance()) sound->PlaySfx(clip);
+}
+
+} // namespace
+
+// ---- set-up and life ----------------------------------------------------------------------------------------
+
+void Slot::SetData(const SlotData& data, int Y, std::shared_ptr<engine::Picture> towerSprite,
+                   std::shared_ptr<engine::Picture> glowSprite, engine::Color color, int stt) {
+    aboveNeighbors.clear();
+    belowNeighbors.clear();
+    glowColor = color;
+    node()->SetActive(true);
+    slotData = data;
+    if (engine::SpriteRenderer* picture = spriteRenderer.get()) picture->sprite = std::move(towerSprite);
+    if (engine::SpriteRenderer* glow = glowSR.get()) {
+        glow->sprite = std::move(glowSprite);
+        glow->color = color.WithAlpha(0);
+    }
+    originPositionID = {data.X, Y};
+    anchoredYId = currentYId = Y + data.startYOffset;
+    dragYId = oldDragYId = oldDYId = static_cast<float>(anchoredYId);
+    ComputeRestPosition();
+    position = originPosition;
+
+    Tower* tower = Tower::instance();
+    if (data.characterType == EObject::Player)
+        originObj = tower ? static_cast<SlotObject*>(tower->player.get()) : nullptr;
+    else
+        originObj = tower ? tower->GetSlotObj(data.characterType, data.Id) : nullptr;
+    PlaceOccupantFromRecord();
+
+    if (engine::AudioSource* voice = dragAS.get()) {
+        voice->SetLoop(true);
+        voice->SetVolume(0);
+    }
+    currentVolume = 0;
+    Prepare();
+    Open(stt);
+}
+
+void Slot::ComputeRestPosition() {
+    const Tower* tower = Tower::instance();
+    const BoardLayout layout = tower ? tower->Layout() : BoardLayout{};
+    const float base = tower ? tower->towerOffsetY : BoardGeometry::TowerOffsetY(layout);
+    const float step = tower ? tower->unitHeight : BoardGeometry::UnitHeight(layout);
+    BoardPoint rest = BoardGeometry::RestPosition(layout, base, step, HalfWidth(), originPositionID.x,
+                                                  originPositionID.y, slotData.startYOffset);
+    pivotY = BoardGeometry::PivotY(layout, originPositionID.x, originPositionID.y);
+    originPosition = {rest.x, rest.y, rest.z};
+}
+
+void Slot::PlaceOccupantFromRecord() {
+    SlotObject* obj = originObj.get();
+    if (!obj) return;
+    obj->SetData(slotData.damage, slotData.bonusRatio, slotData.shield);
+    if (obj->canKill) {
+        currentObj = obj;
+        SetObject(obj);
+    } else {
+        trap = obj;
+        obj->SetSlot(this);
+    }
+}
+
+float Slot::HalfWidth() const {
+    const engine::SpriteRenderer* picture = spriteRenderer.get();
+    return picture ? picture->LocalBounds().width / 2 : 0.0f;
+}
+
+float Slot::YAtHeight(float h) const {
+    const Tower* tower = Tower::instance();
+    const float step = tower ? tower->unitHeight : BoardGeometry::UnitHeight(BoardLayout{});
+    return BoardGeometry::YAtHeight(originPosition.y, h, originPositionID.y, slotData.startYOffset, step);
+}
+
+void Slot::Prepare() {
+    const Tower* tower = Tower::instance();
+    const BoardLayout layout = tower ? tower->Layout() : BoardLayout{};
+    BoardPoint entry = BoardGeometry::EntryPosition(layout, {position.x, position.y, position.z}, originPositionID.y);
+    node()->SetLocalPosition({entry.x, entry.y, entry.z});
+}
+
+void Slot::Open(int stt) {
+    previousHeight_ = node()->WorldPosition().y;
+    if (engine::AudioSource* voice = dragAS.get(); voice && SfxOn()) {
+        voice->SetLoop(true);
+        voice->Play();
+    }
+    positionTween = engine::TweenLocalPosition(*node(), position, kRiseSeconds)
+                        .SetDelay(BoardGeometry::EntryDelay(stt))
+                        .SetEase(engine::Ease::OutBack)
+                        .OnStart([this] {
+                            SlotObject* obj = currentObj.get();
+                            const Tower* tower = Tower::instance();
+                            const Player* hero = tower ? tower->player.get() : nullptr;
+                            if (!obj || !hero) return;
+                            const float heroX = hero->node()->WorldPosition().x;
+                            if (obj == hero)
+                                obj->Look(heroX < 0);
+                            else
+                                obj->Look(heroX < obj->node()->WorldPosition().x);
+                        })
+                        .OnUpdate([this] {
+                            const float height = node()->WorldPosition().y;
+                            FollowVolume(std::fabs(height - previousHeight_), 5);
+                            previousHeight_ = height;
+                        })
+                        .OnComplete([this] {
+                            if (engine::AudioSource* voice = dragAS.get()) voice->SetVolume(0);
+                            currentVolume = 0;
+                            if (auto* she = dynamic_cast<Princess*>(currentObj.get())) she->PrincessCall();
+                        });
+}
+
+void Slot::Clear(bool active) {
+    positionTween.Kill();
+    if (SlotObject* obj = currentObj.get()) {
+        obj->Disable();
+        currentObj = nullptr;
+    }
+    if (SlotObject* obj = trap.get()) {
+        obj->Disable();
+        trap = nullptr;
+    }
+    if (!active) node()->SetActive(false);
+}
+
+void Slot::SetSorting() {
+    node()->SetAsFirstSibling();
+    if (SlotObject* obj = currentObj.get()) obj->node()->SetAsFirstSibling();
+}
+
+void Slot::SetObject(SlotObject* obj) {
+    currentObj = obj;
+    if (obj) obj->SetSlot(this);
+}
+
+void Slot::Destroy() {
+    if (SlotObject* obj = currentObj.get()) obj->GetKill();
+}
+
+void Slot::Stop() {
+    if (SlotObject* obj = currentObj.get()) obj->Stop();
+}
+
+bool Slot::StatusChanged() const {
+    if (currentYId != originPositionID.y + slotData.startYOffset) return true;
+    if (!trap && currentObj != originObj) return true;
+    const SlotObject* obj = currentObj.get();
+    return obj && obj->statusChanged;
+}
+
+void Slot::Renew() { StartRoutine(RenewRoutine()); }
+
+engine::Routine Slot::RenewRoutine() {
+    previousHeight_ = node()->WorldPosition().y;
+    waiting_ = true;
+    const Tower* tower = Tower::instance();
+    const float rowOffset = tower ? tower->rowOffset : BoardLayout{}.rowOffset;
+    positionTween =
+        engine::TweenLocalAxis(*node(), engine::Axis::Y,
+                               position.y - rowOffset * static_cast<float>(originPositionID.y - 7), kRiseSeconds)
+            .SetEase(engine::Ease::InBack)
+            .OnUpdate([this] {
+                const float height = node()->WorldPosition().y;
+                FollowVolume(std::fabs(height - previousHeight_), 5);
+                previousHeight_ = height;
+            })
+            .OnComplete([this] {
+                if (engine::AudioSource* voice = dragAS.get()) voice->SetVolume(0);
+                currentVolume = 0;
+                waiting_ = false;
+            });
+    co_await engine::WaitWhile([this] { return waiting_; });
+
+    Clear(true);
+    aboveNeighbors.clear();
+    belowNeighbors.clear();
+    anchoredYId = currentYId = originPositionID.y + slotData.startYOffset;
+    dragYId = oldDragYId = oldDYId = static_cast<float>(anchoredYId);
+    const float z = originPosition.z;
+    ComputeRestPosition();
+    originPosition.z = z;
+    position = originPosition;
+    PlaceOccupantFromRecord();
+    if (Tower* board = Tower::instance(); board && originObj && originObj.get() == board->player.get())
+        board->SetPlayerSlot(this);
+
+    co_await engine::Wait(0.6f);
+    Open(0);
+}
+
+void Slot::RenewOrder(bool play) {
+    if (engine::SortingGroup* group = sortingGroup.get()) group->sortingOrder = play ? 20 - originPositionID.y : 0;
+}
+
+// ---- neighbours ------------------------------------------------------------------------------------------------
+
+namespace {
+const std::vector<Slot*>& BoardSlots() {
+    static const std::vector<Slot*> kNone;
+    const Tower* tower = Tower::instance();
+    return tower ? tower->slots : kNone;
+}
+} // namespace
+
+void Slot::GetBelowNeighbors(std::vector<Slot*>& collected) { Neighbors::CollectBelow(BoardSlots(), *this, collected); }
+
+void Slot::GetAboveNeigbors(std::vector<Slot*>& collected) { Neighbors::CollectAbove(BoardSlots(), *this, collected); }
+
+void Slot::GetAllNeighbors(std::vector<Slot*>& collected) { Neighbors::CollectAll(BoardSlots(), *this, collected); }
+
+bool Slot::GetPath(std::vector<Slot*>& found, Slot* playerSlot, Slot* call, bool dodgeTrap) {
+    if (!playerSlot) return false;
+    std::vector<const Slot*> visited{this};
+    if (call) visited.push_back(call);
+    return PathSearch::detail::Search(BoardSlots(), *this, found, *playerSlot, call, dodgeTrap, visited);
+}
+
+// ---- dragging ----------------------------------------------------------------------------------------------------
+
+bool Slot::SfxOn() const { return world()->prefs().GetInt(SoundManager::SfxKey, 0) == 0; }
+
+float Slot::PointerHeight(const engine::PointerEvent& e) const {
+    if (const engine::Camera* camera = engine::Camera::Main(world()))
+        return camera->ScreenToWorldPoint({e.position.x, e.position.y, 0}).y;
+    return -e.position.y / 100;
+}
+
+void Slot::OnPointerDown(const engine::PointerEvent& e) {
+    Tower* tower = Tower::instance();
+    canDrag = tower && !tower->locked && tower->CheckTutorial(this);
+    if (!canDrag) return;
+    if (Tutorial* tutorial = tower->tutorial.get()) tutorial->DoIt(true);
+    startDragY = PointerHeight(e);
+    openGlow();
+}
+
+void Slot::OnDrag(const engine::PointerEvent& e) {
+    if (!canDrag) return;
+    Tower* tower = Tower::instance();
+    if (!tower) return;
+    const float d = PointerHeight(e) - startDragY;
+    if (!draging) {
+        if (std::fabs(d) <= kDragThreshold) return;
+        PlaySfx(tapClip);
+        draging = true;
+        if (engine::AudioSource* voice = dragAS.get(); voice && SfxOn()) {
+            voice->SetLoop(true);
+            voice->Play();
+        }
+        positionTween.Kill();
+        dragYId = oldDragYId = static_cast<float>(anchoredYId);
+        Neighbors::Rebuild(tower->slots, *this, aboveNeighbors, Neighbors::Collection::Above);
+        Neighbors::Rebuild(tower->slots, *this, belowNeighbors, Neighbors::Collection::Below);
+        for (auto* group : {&aboveNeighbors, &belowNeighbors})
+            for (Slot* b : *group) {
+                b->positionTween.Kill();
+                b->openGlow();
+            }
+        oldDragYId = DragRules::StartingPreviousHeight(d, tower->unitHeight, anchoredYId);
+        return;
+    }
+    const GameManager* manager = GameManager::instance();
+    const float screenRatio = manager && manager->scaleRatio > 0 ? manager->scaleRatio : 1920.0f / 1080.0f;
+    const float heightRatio = manager && manager->heightRatio > 0 ? manager->heightRatio : 1.0f;
+    drag(DragRules::PointerHeight(d, tower->unitHeight, screenRatio, heightRatio, anchoredYId));
+    if (DragRules::Cross(tower->slots, *this)) PlaySfx(surfaceMatchClip);
+    oldDragYId = dragYId;
+    for (auto* group : {&aboveNeighbors, &belowNeighbors})
+        for (Slot* b : *group) b->drag(dragYId);
+}
+
+void Slot::OnPointerUp(const engine::PointerEvent&) {
+    if (!canDrag) return;
+    const int settled = BoardGeometry::RoundHalfToEven(dragYId);
+    currentYId = settled;
+    StopDrag(settled);
+    for (Slot* b : aboveNeighbors) b->StopDrag(settled);
+    for (Slot* b : belowNeighbors) b->StopDrag(settled);
+    if (Tower* tower = Tower::instance()) tower->MoveDone();
+}
+
+void Slot::drag(float h) {
+    const Tower* tower = Tower::instance();
+    const int highest = tower ? tower->highestY : originPositionID.y;
+    dragYId = BoardGeometry::ClampDragHeight(h, highest);
+    position.y = YAtHeight(dragYId);
+    node()->SetLocalPosition(position);
+}
+
+void Slot::StopDrag(int h, bool instant) {
+    draging = false;
+    stopGlow();
+    currentYId = anchoredYId = h;
+    if (instant) {
+        dragYId = oldDragYId = static_cast<float>(h);
+        position.y = YAtHeight(dragYId);
+        node()->SetLocalPosition(position);
+        if (engine::AudioSource* voice = dragAS.get()) {
+            voice->Stop();
+            voice->SetVolume(0);
+        }
+        currentVolume = 0;
+        return;
+    }
+    positionTween.Kill();
+    positionTween = engine::TweenFloat(
+                        this, [this] { return dragYId; }, [this](float v) { dragYId = v; }, static_cast<float>(h),
+                        kSnapSeconds)
+                        .SetEase(engine::Ease::OutBack)
+                        .OnUpdate([this] {
+                            oldDragYId = dragYId;
+                            position.y = YAtHeight(dragYId);
+                            node()->SetLocalPosition(position);
+                            FollowVolume(std::fabs(dragYId - oldDYId) * 20, 4);
+                            oldDYId = dragYId;
+                        })
+                        .OnComplete([this] {
+                            currentVolume = 0;
+                            if (engine::AudioSource* voice = dragAS.get()) {
+                                voice->SetVolume(0);
+                                voice->Stop();
+                            }
+                        });
+}
+
+void Slot::openGlow() {
+    glowTween.Kill();
+    glowColor.a = 1;
+    if (engine::SpriteRenderer* glow = glowSR.get()) glowTween = engine::TweenColor(*glow, glowColor, kGlowSeconds);
+}
+
+void Slot::stopGlow() {
+    glowTween.Kill();
+    glowColor.a = 0;
+    if (engine::SpriteRenderer* glow = glowSR.get()) glowTween = engine::TweenColor(*glow, glowColor, kGlowSeconds);
+}
+
+void Slot::FollowVolume(float change, float rate) {
+    currentVolume = engine::MoveTowards(currentVolume, change, rate * world()->clock().DeltaTime());
+    if (engine::AudioSource* voice = dragAS.get()) voice->SetVolume(currentVolume);
+}
+
+void Slot::Update() {
+    if (!draging) return;
+    FollowVolume(std::fabs(dragYId - oldDYId) * 20, 3);
+    oldDYId = dragYId;
+}

@@ -1,0 +1,156 @@
+#pragma once
+// The board of the game scene: loads the player's current level, lays it out as blocks that rise into
+// place with their occupants, picks a tower style and its music, shows the level number, and runs the
+// turns (the hero's targets, their order and his paths). Owns the blocks, the hero's block, the princess
+// and the flags that say whether input is allowed. Reached through Tower::instance().
+//
+// Units: the board node's space is in board units (100 per world unit); its parent converts them to world
+// units and the board node itself is scaled by `scaleRatio` to fit the level's width.
+#include "engine/audio/AudioClip.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Picture.h"
+#include "engine/render/RectTransform.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Text.h"
+#include "engine/scene/Component.h"
+#include "engine/time/Routine.h"
+#include "game/board/BoardGeometry.h"
+#include "game/board/LevelData.h"
+#include "game/core/Singleton.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Player;
+class Slot;
+class SlotObject;
+class SlotObjectPool;
+class Tutorial;
+
+class Tower : public engine::ComponentOf<Tower>, public Singleton<Tower> {
+public:
+    using Clip = std::shared_ptr<const engine::AudioClip>;
+    using PictureRef = std::shared_ptr<engine::Picture>;
+
+    // ---- scene settings --------------------------------------------------------------------------------
+    bool showBanner = false;
+    Clip killEffectClip; ///< used by monsters when they die
+    Clip matchClip;      ///< the hero's targets were found
+    /// The replay button of the game screen: it takes presses only while `wait` and `finished` are false.
+    engine::Handle<engine::Node> replayBtn;
+    std::vector<Clip> lightningClips, poisonStrikeClips, fireBallClips;
+    std::vector<Clip> musicClips; ///< music of the styles other than 0
+    std::vector<Clip> egyptClips; ///< music of style 0
+    float columnGap = 8.5f;    ///< downward slope per column, board units
+    float columeOffset = 22.5f; ///< rightward shift per row
+    float offsetY = 56;        ///< stagger offset; also how deep occupants stand below their block's origin
+    float rowOffset = 240;     ///< height of a row
+    /// One entry per tower style.
+    std::vector<PictureRef> towerSprites, towerGlowSprites, bgSprites, castleSprites;
+    std::vector<engine::Color> glowColors;
+    engine::Handle<Slot> slotTemplate;
+    engine::Handle<engine::SpriteRenderer> bg;
+    std::vector<engine::Handle<engine::SpriteRenderer>> castleTowers;
+    engine::Handle<engine::Node> castle;
+    engine::Handle<engine::Text> levelText;
+    /// Effect objects and carriers used by the characters; `othersParent` is scaled with the board.
+    engine::Handle<engine::Node> woundedText, arrow, damageFlyText, levelItemFly, killEffect, playerSubspace,
+        othersParent;
+    engine::Handle<Tutorial> tutorial;
+    engine::Handle<engine::Camera> playerCamera;
+    engine::Handle<engine::Node> victoryUI, lostUI, allLevelsClearPanel;
+    std::vector<engine::Handle<engine::RectTransform>> worldSpaceCanvas;
+    /// One pool per occupant template; the first pool's parent is placed and scaled with the board.
+    std::vector<engine::Handle<SlotObjectPool>> slotObjPools;
+
+    // ---- board state --------------------------------------------------------------------------------------
+    float unitHeight = 0;   ///< height of one height step; rowOffset - offsetY once a level is set
+    float towerOffsetY = 0; ///< vertical base of the layout
+    std::optional<LevelData> levelData;
+    int highestY = 0;       ///< number of rows + 9
+    bool locked = false;    ///< blocks refuse new drags
+    bool finished = false;  ///< a level is being laid out, or is won or lost
+    std::vector<Slot*> slots; ///< the level's blocks, row by row from the bottom, each row in record order
+    Slot* playerSlot = nullptr;
+    engine::Handle<Player> player;
+    engine::Handle<SlotObject> princess;
+    std::vector<Slot*> surfaceTargets; ///< the hero's current targets
+    float scaleRatio = 0;
+    int currentLevelId = 0;
+    bool wait = false;      ///< the hero acts or a level loads
+    float timePlayed = 0;   ///< game clock when the level became playable
+    int failCount = 0;
+    int levelStreak = 0;
+    int musicStyle = 0;
+    int lastMusicStyle = -1;
+    int towerId = 0;        ///< tower style of the level on the board
+    int surfaceMonsterCount = 0;
+    std::vector<Slot*> path;
+    float t = 0;            ///< countdown shared by the board's routines
+    Slot* playerTarget = nullptr;
+    bool cauHon = false;    ///< the hero has reached the princess in this turn
+    std::vector<Slot*> slotPool; ///< every block ever made; never shrinks
+
+    // ---- loading and layout -------------------------------------------------------------------------------
+    void LoadCurrentLevel(bool replay);
+    /// Puts a record on the board. The same record again refreshes only the blocks that changed.
+    void SetData(const LevelData& data, int levelId);
+    void Ready();
+    void Lock(bool value);
+    void setWait(bool value);
+    void WaitEnd();
+    /// An occupant from the first pool whose template is of this kind and variant; none when no pool is.
+    SlotObject* GetSlotObj(EObject type, int id);
+    /// The block at `index` of `slots`, or none.
+    Slot* GetSlot(int index) const;
+    /// The first block at height `currentY` in column `x` in the row above (`above`) or below `originY`
+    /// that is not in `excepts`.
+    Slot* GetSlot(int x, int currentY, int originY, bool above, const std::vector<Slot*>* excepts) const;
+    void SetPlayerSlot(Slot* slot);
+    void UpdatePlayerSlot();
+    /// Whether the tutorial lets this block be dragged.
+    bool CheckTutorial(Slot* slot) const;
+    BoardLayout Layout() const { return {columnGap, columeOffset, offsetY, rowOffset}; }
+    /// True when the replay button takes presses.
+    bool ReplayInteractable() const { return !wait && !finished; }
+
+    // ---- the turn ---------------------------------------------------------------------------------------
+    void MoveDone();
+    bool IgnorePrincess() const;
+    void sortingNeighbor();
+    void EnemiesLooking();
+    void RemovePlayerNeighBor(Slot* slot);
+    void UpdateTarget(Slot* slot);
+    void ActiveCauHon();
+
+    // ---- the level's end ---------------------------------------------------------------------------------
+    bool checkWin() const;
+    void Victory(bool cauHon);
+    void Lost();
+    void _Replay();
+    bool HasLevelLeft() const;
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    engine::Routine startgame();
+    engine::Routine waitColumns();
+    engine::Routine reloadSlots();
+    engine::Routine attack();
+    engine::Routine afterVictory();
+    engine::Routine afterLoss();
+    engine::Routine WaitT(float seconds);
+    void loadSlots();
+    Slot* NextFreeSlot();
+    void ApplyStyle();
+    void PlaceBoardNodes();
+    void LogLevelStart();
+    int CountMonsters() const;
+
+    std::vector<const Slot*> visited_; ///< scratch space of the path searches
+    std::vector<Slot*> refresh_;        ///< scratch space of the replay refresh
+    int boardLevelId_ = -1;             ///< level number of the record on the board
+};
