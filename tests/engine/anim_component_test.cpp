@@ -126,6 +126,20 @@ TEST(AnimComponent, CopiesShareTheDataAndTheLookButNotThePlayback) {
     EXPECT_EQ(s.hitFrame, 15u) << "the copy has no listener of the original's, and plays nothing";
 }
 
+TEST(AnimComponent, ListenersMayReplaceTheSkeletonWhileTheyAreCalled) {
+    Scene s;
+    int calls = 0;
+    s.anim->AddListener([&](const AnimationStateEvent& e) {
+        ++calls;
+        if (e.type == AnimationEventType::Event) s.anim->SetSkeletonData(Data()); // a fresh character
+    });
+    s.anim->SetAnimation(0, "attack", false);
+    s.world.Step(20);
+    EXPECT_EQ(s.hitFrame, 15u);
+    EXPECT_EQ(calls, 2) << "start and hit; the new state plays nothing and has no listeners";
+    EXPECT_TRUE(s.anim->state()->GetCurrent(0).IsEmpty());
+}
+
 TEST(AnimComponent, WithoutDataEverythingIsRefusedQuietlyForThePlayer) {
     LogCapture log;
     spire_test::TestWorld world;

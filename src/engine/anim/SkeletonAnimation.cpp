@@ -28,6 +28,10 @@ SkeletonAnimation::~SkeletonAnimation() {
 void SkeletonAnimation::SetSkeletonData(std::shared_ptr<const SkeletonData> data) {
     data_ = std::move(data);
     pictures_.clear();
+    if (advancing_ && !retiredState_) {
+        retiredState_ = std::move(state_);
+        retiredSkeleton_ = std::move(skeleton_);
+    }
     if (!data_) {
         state_.reset();
         skeleton_.reset();
@@ -116,8 +120,20 @@ void SkeletonAnimation::RemoveListener(AnimationState::ListenerId id) {
 
 void SkeletonAnimation::Advance(float delta) {
     if (!state_) return;
-    state_->Update(delta * (timeScale > 0.0f ? timeScale : 0.0f));
-    // A listener may have replaced the skeleton data (or removed it) while the callbacks ran.
+    {
+        struct Done {
+            SkeletonAnimation& self;
+            ~Done() {
+                self.advancing_ = false;
+                self.retiredState_.reset();
+                self.retiredSkeleton_.reset();
+            }
+        } done{*this};
+        advancing_ = true;
+        state_->Update(delta * (timeScale > 0.0f ? timeScale : 0.0f));
+    }
+    // A listener may have replaced the skeleton data (or removed it) while the callbacks ran: the new
+    // state has not advanced, and is posed as it stands.
     if (!state_) return;
     state_->Apply(*skeleton_);
     skeleton_->UpdateWorldTransform();

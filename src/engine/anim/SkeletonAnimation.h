@@ -90,6 +90,11 @@ private:
     std::shared_ptr<const SkeletonData> data_;
     std::unique_ptr<Skeleton> skeleton_;
     std::unique_ptr<AnimationState> state_;
+    // A listener may replace the data while the state delivers callbacks; the old state and skeleton
+    // then live on here until Advance is done with them.
+    bool advancing_ = false;
+    std::unique_ptr<Skeleton> retiredSkeleton_;
+    std::unique_ptr<AnimationState> retiredState_;
     World::HookId hook_ = 0;
     World* hookWorld_ = nullptr;
     mutable std::vector<SkeletonDrawItem> items_;                                        // reused by Collect
