@@ -1,10 +1,17 @@
 // The skeleton component in a world: advancing in the Animation stage, speed, drawing place, copies.
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/anim/SkeletonJson.h"
+#include "engine/io/Resources.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Pictures.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Node.h"
 #include "support/TestWorld.h"
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace engine {
 namespace {
@@ -138,6 +145,42 @@ TEST(AnimComponent, ListenersMayReplaceTheSkeletonWhileTheyAreCalled) {
     EXPECT_EQ(s.hitFrame, 15u);
     EXPECT_EQ(calls, 2) << "start and hit; the new state plays nothing and has no listeners";
     EXPECT_TRUE(s.anim->state()->GetCurrent(0).IsEmpty());
+}
+
+TEST(AnimComponent, DrawsItsSlotsThroughTheRenderer) {
+    Scene s;
+    // The pictures come from an asset folder of this test: body1 exists, sword does not (skipped).
+    const auto root = s.world.DataDir() / "assets";
+    std::filesystem::create_directories(root / "art");
+    const auto picture = Picture::Solid(6, 10, 0xff0000ffu, "body1");
+    ASSERT_EQ(IMG_SavePNG(picture->Surface(), (root / "art" / "body1.png").c_str()), 0) << SDL_GetError();
+    Resources::SetRoots({root});
+    Pictures::Clear();
+    LogCapture log;
+
+    RenderSystem rs(s.world);
+    Node* camera = s.world.CreateNode("camera");
+    camera->SetLocalPosition({0, 0, -10});
+    camera->AddComponent<Camera>();
+    s.anim->SetSkin("skin1");
+    s.anim->SetAttachment("weapon", "sword");
+    s.node->SetLocalPosition({1, 0, 0});
+    s.world.Step(1);
+
+    DrawList list;
+    rs.Collect(list, false);
+    Resources::SetRoots({});
+    Pictures::Clear();
+    ASSERT_EQ(list.items.size(), 1u) << log.Text();
+    const DrawItem& body = list.items[0];
+    EXPECT_EQ(body.node, s.node);
+    // 60 x 100 units standing on the node at (1, 0): world x 0.7..1.3, y 0..1; 100 pixels per unit
+    // around the centre of a 1080 x 1920 render, y down.
+    EXPECT_NEAR(body.corners[0], 540 + 70, 1e-3f); // top left
+    EXPECT_NEAR(body.corners[1], 960 - 100, 1e-3f);
+    EXPECT_NEAR(body.corners[4], 540 + 130, 1e-3f); // bottom right
+    EXPECT_NEAR(body.corners[5], 960, 1e-3f);
+    EXPECT_TRUE(log.Contains("sword")) << "the missing picture is reported";
 }
 
 TEST(AnimComponent, WithoutDataEverythingIsRefusedQuietlyForThePlayer) {
