@@ -77,6 +77,9 @@ void ChangeScene::Change(int id) {
 }
 
 void ChangeScene::OnSceneLoaded(int) {
+    // The load of the boot scene itself (heard before Open ran) is no change of scene: fading out then
+    // would free the input in the middle of the start-up.
+    if (!HasStarted()) return;
     if (firstLoad) {
         firstLoad = false;
         return;

@@ -1,0 +1,51 @@
+#include "engine/audio/AudioSource.h"
+#include "engine/render/Camera.h"
+#include "game/core/ChangeScene.h"
+#include "game/core/GameManager.h"
+#include "game/presentation/AdaptingEventSystemDragThreshold.h"
+#include "game/presentation/SoundManager.h"
+#include "game/scenes/GameAudio.h"
+#include "game/scenes/SceneKit.h"
+#include "game/scenes/Scenes.h"
+
+using engine::Color;
+
+namespace {
+constexpr Color kBootBackground{0.13f, 0.16f, 0.24f, 1};
+} // namespace
+
+// Scene 0: the persistent game manager with its overlay and the sound manager (children of the manager, so
+// all three survive every scene load, and a second boot scene removes its copies with its manager), and a
+// camera that shows the start-up fade until the home screen brings its own.
+void BuildBootScene(engine::World& world) {
+    const auto audio = GameAudio();
+
+    engine::Node* cameraNode = world.CreateNode("BootCamera");
+    auto* camera = cameraNode->AddComponent<engine::Camera>();
+    camera->backgroundColor = kBootBackground;
+
+    engine::Node* root = world.CreateNode("GameManager");
+
+    engine::Node* soundNode = world.CreateNode("SoundManager", root);
+    engine::Node* voiceNode = world.CreateNode("Voice", soundNode);
+    auto* voice = voiceNode->AddComponent<engine::AudioSource>();
+    auto* sound = soundNode->AddComponent<SoundManager>();
+    sound->originAS = voice;
+    sound->btnClickClip = audio->Get("button_click");
+
+    engine::Canvas* canvas = scenekit::MakeCanvas(world, "ChangeScene", 1000, root);
+    engine::Node* bgNode = scenekit::MakeStretched(world, "OverlayBackground", canvas->node());
+    engine::Image* bg = scenekit::AddImage(bgNode, "", Color{1, 1, 1, 0}, true);
+    engine::Node* logoNode =
+        scenekit::MakeElement(world, "OverlayLogo", canvas->node(), {0.5f, 0.5f}, {0, 0}, {520, 440});
+    engine::Image* logo = scenekit::AddImage(logoNode, "flow/logo", Color{1, 1, 1, 0}, false);
+    auto* change = canvas->node()->AddComponent<ChangeScene>();
+    change->logo = logo;
+    change->bg = bg;
+    change->canvas = canvas;
+
+    auto* manager = root->AddComponent<GameManager>();
+    manager->changeScene = change;
+    manager->skins = {"default", "skin1", "skin2", "skin3", "skin4", "skin5"};
+    root->AddComponent<AdaptingEventSystemDragThreshold>();
+}

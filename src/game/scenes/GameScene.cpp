@@ -1,0 +1,44 @@
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "game/core/GameManager.h"
+#include "game/scenes/GameAudio.h"
+#include "game/scenes/SceneEntry.h"
+#include "game/scenes/SceneKit.h"
+#include "game/scenes/Scenes.h"
+
+using engine::Color;
+
+namespace {
+constexpr Color kStone{0.16f, 0.20f, 0.30f, 1};
+} // namespace
+
+// Scene 2, the game: the board (built by `board` under the "Board" node) and the way back home.
+void BuildGameScene(engine::World& world, BoardBuilder board) {
+    const auto audio = GameAudio();
+    const GameManager* manager = GameManager::instance();
+    const float scaleRatio = manager ? manager->scaleRatio : 1.7777778f;
+
+    engine::Node* cameraNode = world.CreateNode("GameCamera");
+    auto* camera = cameraNode->AddComponent<engine::Camera>();
+    camera->backgroundColor = kStone;
+    camera->orthographicSize = scaleRatio * 9.6f / 1.7777778f;
+    cameraNode->SetLocalPosition({0, 0, -10});
+
+    engine::Node* entry = world.CreateNode("GameEntry");
+    auto* start = entry->AddComponent<SceneEntry>();
+
+    engine::Node* boardNode = world.CreateNode("Board");
+    if (board) {
+        board(world, boardNode);
+    } else {
+        // Without a board the scene plays the first board music set itself.
+        start->music = audio->GetAll({"music_egypt"});
+    }
+
+    engine::Canvas* canvas = scenekit::MakeCanvas(world, "GameCanvas", 10);
+    scenekit::MakeButton(world, "HomeButton", canvas->node(), {0, 1}, {120, -110}, {190, 150}, "ui/button_orange",
+                         "主页", 48, [] {
+                             GameManager* gm = GameManager::instance();
+                             if (gm && gm->changeScene) gm->changeScene->Change(kHomeScene);
+                         });
+}

@@ -1,0 +1,62 @@
+#include "game/scenes/SceneKit.h"
+
+#include "game/presentation/ButtonClick.h"
+
+namespace scenekit {
+
+engine::Canvas* MakeCanvas(engine::World& world, std::string name, int sortingOrder, engine::Node* parent) {
+    engine::Node* node = world.CreateNode(std::move(name), parent);
+    node->AddComponent<engine::RectTransform>();
+    auto* canvas = node->AddComponent<engine::Canvas>();
+    canvas->mode = engine::CanvasMode::ScreenOverlay;
+    canvas->sortingOrder = sortingOrder;
+    return canvas;
+}
+
+engine::Node* MakeElement(engine::World& world, std::string name, engine::Node* parent, engine::Vec2 anchor,
+                          engine::Vec2 position, engine::Vec2 size) {
+    engine::Node* node = world.CreateNode(std::move(name), parent);
+    auto* rect = node->AddComponent<engine::RectTransform>();
+    rect->SetAnchor(anchor);
+    rect->sizeDelta = size;
+    rect->SetAnchoredPosition(position);
+    return node;
+}
+
+engine::Node* MakeStretched(engine::World& world, std::string name, engine::Node* parent) {
+    engine::Node* node = world.CreateNode(std::move(name), parent);
+    node->AddComponent<engine::RectTransform>()->Stretch();
+    return node;
+}
+
+engine::Image* AddImage(engine::Node* node, std::string_view picture, engine::Color color, bool catchesPointer) {
+    auto* image = node->AddComponent<engine::Image>();
+    if (!picture.empty()) image->SetSprite(picture);
+    image->color = color;
+    image->raycastTarget = catchesPointer;
+    return image;
+}
+
+engine::Text* AddLabel(engine::World& world, engine::Node* parent, std::string text, int fontSize,
+                       engine::Color color) {
+    engine::Node* node = MakeStretched(world, "Label", parent);
+    auto* label = node->AddComponent<engine::Text>();
+    label->text = std::move(text);
+    label->fontSize = fontSize;
+    label->color = color;
+    return label;
+}
+
+engine::Button* MakeButton(engine::World& world, std::string name, engine::Node* parent, engine::Vec2 anchor,
+                           engine::Vec2 position, engine::Vec2 size, std::string_view picture, std::string label,
+                           int fontSize, std::function<void()> onClick) {
+    engine::Node* node = MakeElement(world, std::move(name), parent, anchor, position, size);
+    AddImage(node, picture);
+    auto* button = node->AddComponent<engine::Button>();
+    node->AddComponent<ButtonClick>();
+    if (onClick) button->onClick.Add(std::move(onClick));
+    if (!label.empty()) AddLabel(world, node, std::move(label), fontSize);
+    return button;
+}
+
+} // namespace scenekit

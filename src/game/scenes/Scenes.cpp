@@ -1,0 +1,7 @@
+#include "game/scenes/Scenes.h"
+
+void RegisterGameScenes(engine::World& world, BoardBuilder board) {
+    world.scenes().RegisterBuilder(kBootScene, [](engine::World& w) { BuildBootScene(w); });
+    world.scenes().RegisterBuilder(kHomeScene, [](engine::World& w) { BuildHomeScene(w); });
+    world.scenes().RegisterBuilder(kGameScene, [board](engine::World& w) { BuildGameScene(w, board); });
+}
