@@ -5,6 +5,13 @@
 
 namespace engine {
 
+Button::Button(const Button& o)
+    : ComponentOf<Button>(o), interactable(o.interactable), targetGraphic(o.targetGraphic),
+      pressedTint(o.pressedTint), disabledTint(o.disabledTint) {}
+
+Toggle::Toggle(const Toggle& o)
+    : ComponentOf<Toggle>(o), interactable(o.interactable), graphic(o.graphic), isOn_(o.isOn_) {}
+
 bool Button::IsInteractable() const { return interactable && CanvasGroup::AllowsInteraction(node()); }
 
 void Button::Awake() {

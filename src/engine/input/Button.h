@@ -1,8 +1,8 @@
 #pragma once
 // Clickable interface controls. Put them on a node with an Image (or any Graphic) that catches the
 // pointer; a click is a press and release over the control without dragging past the threshold.
-// Listeners are copied with the control when a template is copied, so bind listeners that capture
-// objects of a template after copying it.
+// A copy of a control (from a template) starts without listeners: they belong to whoever added them,
+// so bind them to each copy after making it.
 #include "engine/render/Graphic.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Event.h"
@@ -18,6 +18,9 @@ public:
     Handle<Graphic> targetGraphic;
     Color pressedTint{0.78f, 0.78f, 0.78f, 1};
     Color disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+
+    Button() = default;
+    Button(const Button& other);
 
     /// Interactable itself and not inside a non-interactable CanvasGroup.
     bool IsInteractable() const;
@@ -43,6 +46,9 @@ public:
     Event<bool> onValueChanged;
     /// Shown while on (the check mark).
     Handle<Node> graphic;
+
+    Toggle() = default;
+    Toggle(const Toggle& other);
 
     bool IsOn() const { return isOn_; }
     /// Changes the state; listeners hear of it when it really changes.

@@ -1,0 +1,201 @@
+// Headless frames drawn by the software renderer and read back pixel by pixel: sprites where the camera
+// puts them, mirroring, colour and group alpha, canvas pictures, Chinese text, the real art pipeline.
+#include "engine/render/Camera.h"
+#include "engine/render/Canvas.h"
+#include "engine/render/Image.h"
+#include "engine/render/Pictures.h"
+#include "engine/render/RectTransform.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SoftwareTarget.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Text.h"
+#include "engine/scene/Node.h"
+#include "support/TestWorld.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace engine {
+namespace {
+
+// A 216 x 384 render seen by a camera of size 1.92: 100 pixels per world unit, the origin at (108, 192).
+struct Frame {
+    spire_test::TestWorld world;
+    RenderSystem rs{world};
+    SoftwareTarget target;
+    Camera* camera = nullptr;
+
+    Frame() {
+        rs.SetResolution(216, 384);
+        Node* cam = world.CreateNode("camera");
+        cam->SetLocalPosition({0, 0, -10});
+        camera = cam->AddComponent<Camera>();
+        camera->orthographicSize = 1.92f;
+        camera->backgroundColor = Color::Black();
+    }
+    void Draw() {
+        std::string error;
+        ASSERT_TRUE(target.Resize(rs.Width(), rs.Height(), error)) << error;
+        rs.Render(*target.Device());
+    }
+    SpriteRenderer* Sprite(std::shared_ptr<Picture> picture, Vec3 position, Color color = Color::White()) {
+        Node* n = world.CreateNode("sprite");
+        n->SetLocalPosition(position);
+        auto* s = n->AddComponent<SpriteRenderer>();
+        s->sprite = std::move(picture);
+        s->color = color;
+        return s;
+    }
+};
+
+void ExpectColor(Rgba8 got, Rgba8 want, int tolerance, const char* where) {
+    EXPECT_NEAR(got.r, want.r, tolerance) << where;
+    EXPECT_NEAR(got.g, want.g, tolerance) << where;
+    EXPECT_NEAR(got.b, want.b, tolerance) << where;
+}
+
+// Left half green, right half blue: shows which way a picture faces.
+std::shared_ptr<Picture> TwoHalves() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Rect left{0, 0, 20, 20}, right{20, 0, 20, 20};
+    SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 0, 255, 0, 255));
+    SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+    return Picture::FromSurface(s, "halves");
+}
+
+TEST(RenderPixels, SpriteLandsWhereTheCameraPutsIt) {
+    Frame f;
+    f.Sprite(Picture::Solid(40, 20, 0xff0000ffu, "red"), {0.5f, 1.0f, 0}); // centre at pixel (158, 92)
+    f.Draw();
+    ExpectColor(f.target.PixelAt(158, 92), {255, 0, 0, 255}, 0, "centre");
+    ExpectColor(f.target.PixelAt(140, 84), {255, 0, 0, 255}, 0, "inside near the top-left corner");
+    ExpectColor(f.target.PixelAt(136, 92), {0, 0, 0, 255}, 0, "left of it");
+    ExpectColor(f.target.PixelAt(158, 104), {0, 0, 0, 255}, 0, "below it");
+    ExpectColor(f.target.PixelAt(108, 192), {0, 0, 0, 255}, 0, "the world origin is empty");
+
+    // Moving the camera moves the picture the other way on screen.
+    f.camera->node()->SetLocalPosition({0.5f, 1.0f, -10});
+    f.Draw();
+    ExpectColor(f.target.PixelAt(108, 192), {255, 0, 0, 255}, 0, "after the camera moved onto it");
+}
+
+TEST(RenderPixels, NegativeScaleAndFlipMirrorThePicture) {
+    struct Case {
+        float scaleX;
+        bool flipX;
+        Rgba8 left, right;
+    } cases[] = {
+        {1, false, {0, 255, 0, 255}, {0, 0, 255, 255}},
+        {-1, false, {0, 0, 255, 255}, {0, 255, 0, 255}},
+        {1, true, {0, 0, 255, 255}, {0, 255, 0, 255}},
+        {-1, true, {0, 255, 0, 255}, {0, 0, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        Frame f;
+        SpriteRenderer* s = f.Sprite(TwoHalves(), {0, 0, 0});
+        s->node()->SetLocalScale({c.scaleX, 1, 1});
+        s->flipX = c.flipX;
+        f.Draw();
+        ExpectColor(f.target.PixelAt(98, 192), c.left, 0, "left half");
+        ExpectColor(f.target.PixelAt(118, 192), c.right, 0, "right half");
+    }
+}
+
+TEST(RenderPixels, ColourAlphaAndGroupAlphaBlend) {
+    Frame f;
+    auto white = Picture::Solid(20, 20, 0xffffffffu, "white");
+    f.Sprite(white, {-0.5f, 0, 0}, Color(1, 1, 0, 0.5f)); // half-transparent yellow over black
+    Node* canvasNode = f.world.CreateNode("canvas");
+    canvasNode->AddComponent<RectTransform>();
+    canvasNode->AddComponent<Canvas>();
+    Node* panel = f.world.CreateNode("panel", canvasNode);
+    panel->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    Node* pic = f.world.CreateNode("picture", panel);
+    auto* rt = pic->AddComponent<RectTransform>();
+    rt->SetAnchor({0, 1}); // top-left corner of the render
+    rt->pivot = {0, 1};
+    rt->sizeDelta = {30, 30};
+    auto* image = pic->AddComponent<Image>();
+    image->color = Color(0, 1, 1, 1);
+    f.Draw();
+    ExpectColor(f.target.PixelAt(58, 192), {128, 128, 0, 255}, 2, "sprite colour alpha");
+    ExpectColor(f.target.PixelAt(15, 15), {0, 128, 128, 255}, 2, "group alpha on a canvas picture");
+    ExpectColor(f.target.PixelAt(35, 15), {0, 0, 0, 255}, 0, "beside the picture");
+}
+
+TEST(RenderPixels, ChineseTextIsDrawnOnlyWhenItChanges) {
+    Frame f;
+    std::string error;
+    ASSERT_TRUE(f.rs.fonts().Open(error)) << error;
+    Node* n = f.world.CreateNode("label");
+    auto* text = n->AddComponent<TextMesh>();
+    text->text = "关卡 12";
+    text->fontSize = 40;
+    f.Draw();
+    int lit = 0, stray = 0;
+    for (int y = 0; y < 384; ++y)
+        for (int x = 0; x < 216; ++x) {
+            bool on = f.target.PixelAt(x, y).r > 128;
+            bool inBand = y >= 172 && y <= 212; // a 40-pixel line centred on the origin
+            lit += on && inBand;
+            stray += on && !inBand;
+        }
+    EXPECT_GT(lit, 200) << "glyphs drawn";
+    EXPECT_EQ(stray, 0) << "nothing outside the text's line";
+
+    auto rendered = f.rs.texts().Rasterized();
+    text->color = Color::Red(); // a colour change is applied when drawing
+    f.Draw();
+    f.Draw();
+    EXPECT_EQ(f.rs.texts().Rasterized(), rendered);
+    ExpectColor(f.target.PixelAt(0, 0), {0, 0, 0, 255}, 0, "background");
+    text->text = "关卡 13";
+    f.Draw();
+    EXPECT_EQ(f.rs.texts().Rasterized(), rendered + 1);
+}
+
+TEST(RenderPixels, ArtComesFromTheSvgSourcesRasterizedAtBuildTime) {
+    Frame f;
+    auto white = Pictures::Get("ui/white");
+    ASSERT_TRUE(white) << "assets/art/ui/white.svg rasterized into the build's assets";
+    EXPECT_EQ(white->Width(), 64);
+    EXPECT_EQ(Pictures::Get("ui/white"), white) << "loaded once and shared";
+    auto button = Pictures::Get("ui/button");
+    ASSERT_TRUE(button);
+    EXPECT_GT(button->Width(), button->Height());
+    f.Sprite(white, {0, 0, 0}, Color(0, 0, 1, 1));
+    f.Draw();
+    ExpectColor(f.target.PixelAt(108, 192), {0, 0, 255, 255}, 0, "tinted white square");
+    ExpectColor(f.target.PixelAt(76, 160), {0, 0, 255, 255}, 0, "its top-left pixel");
+    ExpectColor(f.target.PixelAt(75, 192), {0, 0, 0, 255}, 0, "left of it");
+
+    LogCapture log;
+    EXPECT_EQ(Pictures::Get("ui/no such picture"), nullptr);
+    EXPECT_TRUE(log.Contains("ui/no such picture"));
+}
+
+TEST(RenderPixels, PngOfTheFrameIsWritten) {
+    Frame f;
+    f.Sprite(Picture::Solid(10, 10, 0x00ff00ffu, "green"), {0, 0, 0});
+    f.Draw();
+    auto path = f.world.DataDir() / "shots" / "frame.png";
+    std::string error;
+    ASSERT_TRUE(f.target.SavePng(path, error)) << error;
+    auto picture = Picture::LoadPng(path.string(), error);
+    ASSERT_TRUE(picture) << error;
+    EXPECT_EQ(picture->Width(), 216);
+    EXPECT_EQ(picture->Height(), 384);
+    SoftwareTarget copy;
+    ASSERT_TRUE(copy.Resize(216, 384, error));
+    RenderDevice& d = *copy.Device();
+    d.Clear({0, 0, 0, 255});
+    d.Quad(picture.get(), {}, 0, 0, 216, 384, 0, 0, 1, 1, {255, 255, 255, 255});
+    d.Flush();
+    ExpectColor(copy.PixelAt(108, 192), {0, 255, 0, 255}, 0, "read back from the file");
+    ExpectColor(copy.PixelAt(10, 10), {0, 0, 0, 255}, 0, "background in the file");
+}
+
+} // namespace
+} // namespace engine
