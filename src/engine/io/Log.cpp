@@ -1,5 +1,7 @@
 #include "engine/io/Log.h"
 
+#include "engine/io/DataDirectory.h"
+
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -55,11 +57,27 @@ void Log::Write(LogLevel level, std::string_view message) {
     if (listener) listener(level, message);
 }
 
-void Log::SetFile(const std::filesystem::path& path) {
-    Sinks& s = sinks();
-    std::lock_guard lock(s.mutex);
-    if (s.file.is_open()) s.file.close();
-    if (!path.empty()) s.file.open(path, std::ios::app);
+bool Log::SetFile(const std::filesystem::path& path) {
+    bool ok = true;
+    {
+        Sinks& s = sinks();
+        std::lock_guard lock(s.mutex);
+        if (s.file.is_open()) s.file.close();
+        if (!path.empty()) {
+            s.file.open(path, std::ios::app);
+            ok = s.file.is_open();
+        }
+    }
+    if (!ok) Warning("cannot open the log file " + path.string() + "; logging to stderr only");
+    return ok;
+}
+
+bool Log::UseDataDirectory() {
+    if (DataDirectory::Path().empty()) {
+        Warning("no data directory yet: the log file cannot be opened");
+        return false;
+    }
+    return SetFile(DataDirectory::Path() / "spire.log");
 }
 
 void Log::SetQuiet(bool quiet) {

@@ -17,7 +17,10 @@ public:
     static void Write(LogLevel level, std::string_view message);
 
     /// Appends every later line to this file too (opened for append; an empty path closes it).
-    static void SetFile(const std::filesystem::path& path);
+    /// False when the file cannot be opened (the lines then go to stderr only).
+    static bool SetFile(const std::filesystem::path& path);
+    /// SetFile with "spire.log" in the data directory (DataDirectory::Use must have succeeded).
+    static bool UseDataDirectory();
     /// Silences stderr (the file and the listener still receive every line). Used by tests and tools.
     static void SetQuiet(bool quiet);
 

@@ -4,6 +4,7 @@
 // meanwhile is called from the next invocation on).
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -17,32 +18,36 @@ public:
 
     Id Add(Listener listener) {
         Id id = ++lastId_;
-        entries_.push_back({id, std::move(listener)});
+        entries_.push_back(std::make_unique<Entry>(Entry{id, std::move(listener)}));
         return id;
     }
     void Remove(Id id) {
         for (auto& e : entries_)
-            if (e.id == id) e.id = 0;
+            if (e->id == id) e->id = 0;
         if (depth_ == 0) Compact();
     }
     void Clear() {
-        for (auto& e : entries_) e.id = 0;
+        for (auto& e : entries_) e->id = 0;
         if (depth_ == 0) Compact();
     }
     bool Empty() const {
         for (const auto& e : entries_)
-            if (e.id) return false;
+            if (e->id) return false;
         return true;
     }
     void Invoke(Args... args) {
         ++depth_;
+        struct Leave {
+            Event* e;
+            ~Leave() {
+                if (--e->depth_ == 0) e->Compact();
+            }
+        } leave{this};
         std::size_t n = entries_.size();
         for (std::size_t i = 0; i < n; ++i) {
-            if (entries_[i].id == 0) continue;
-            Listener copy = entries_[i].listener; // the listener may remove itself while it runs
-            copy(args...);
+            Entry* e = entries_[i].get(); // entries stay put while listeners run; removal waits
+            if (e->id != 0) e->listener(args...);
         }
-        if (--depth_ == 0) Compact();
     }
 
 private:
@@ -51,9 +56,9 @@ private:
         Listener listener;
     };
     void Compact() {
-        std::erase_if(entries_, [](const Entry& e) { return e.id == 0; });
+        std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->id == 0; });
     }
-    std::vector<Entry> entries_;
+    std::vector<std::unique_ptr<Entry>> entries_;
     Id lastId_ = 0;
     int depth_ = 0;
 };

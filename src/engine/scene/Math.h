@@ -92,6 +92,9 @@ struct Color {
     }
 
     constexpr Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }
+    /// Channel-wise product (tinting).
+    constexpr Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
+    constexpr Color operator*(float s) const { return {r * s, g * s, b * s, a * s}; }
     constexpr bool operator==(const Color&) const = default;
 };
 
