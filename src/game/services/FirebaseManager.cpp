@@ -17,14 +17,6 @@ sdk::Analytics* AnalyticsService() {
     return hub ? &hub->Analytics() : nullptr;
 }
 
-std::vector<sdk::AnalyticsParameter> ToSdk(const Parameter* first, const Parameter* last) {
-    std::vector<sdk::AnalyticsParameter> out;
-    out.reserve(static_cast<std::size_t>(last - first));
-    for (const Parameter* p = first; p != last; ++p)
-        out.push_back(std::visit([&](const auto& v) { return sdk::AnalyticsParameter{p->name, v}; }, p->value));
-    return out;
-}
-
 // A local date and time for the log, like "2025-12-23 02:35:00".
 std::string FormatMillis(std::int64_t millis) {
     time_t seconds = static_cast<time_t>(millis / 1000);
@@ -44,16 +36,21 @@ void FirebaseManager::LogEvent(std::string_view eventName, const std::optional<s
 
 void FirebaseManager::LogEvent(std::string_view eventName, std::initializer_list<Parameter> parameters) {
     if (sdk::Analytics* analytics = AnalyticsService())
-        analytics->LogEvent(eventName, ToSdk(parameters.begin(), parameters.end()));
+        analytics->LogEvent(eventName, std::vector<Parameter>(parameters));
 }
 
 void FirebaseManager::LogEvent(std::string_view eventName, const std::vector<Parameter>& parameters) {
     if (sdk::Analytics* analytics = AnalyticsService())
-        analytics->LogEvent(eventName, ToSdk(parameters.data(), parameters.data() + parameters.size()));
+        analytics->LogEvent(eventName, parameters);
 }
 
 void FirebaseManager::SetUserProperty(std::string_view name, std::string_view property) {
     if (sdk::Analytics* analytics = AnalyticsService()) analytics->SetUserProperty(name, property);
+}
+
+FirebaseManager* FirebaseManager::Current() {
+    engine::World* world = engine::World::Current();
+    return world ? world->FindFirst<FirebaseManager>() : nullptr;
 }
 
 void FirebaseManager::Awake() { dependencyStatus = sdk::DependencyStatus::UnavailableOther; }

@@ -4,33 +4,23 @@
 // service's dependencies when it starts, logs the app opening and pulls the two advertising settings
 // into GameConfig once per run.
 #include "engine/scene/Component.h"
+#include "sdk/Analytics.h"
 #include "sdk/RemoteConfig.h"
 #include "sdk/SdkSettings.h"
 
-#include <concepts>
 #include <cstdint>
 #include <future>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace KIVO {
 
-/// One analytics event parameter: a name with a text, an integer or a double.
-struct Parameter {
-    std::string name;
-    std::variant<std::string, std::int64_t, double> value;
-
-    Parameter(std::string n, std::string v) : name(std::move(n)), value(std::move(v)) {}
-    Parameter(std::string n, const char* v) : name(std::move(n)), value(std::string(v ? v : "")) {}
-    template <std::integral I>
-        requires(!std::same_as<I, bool>)
-    Parameter(std::string n, I v) : name(std::move(n)), value(static_cast<std::int64_t>(v)) {}
-    Parameter(std::string n, double v) : name(std::move(n)), value(v) {}
-};
+/// One analytics event parameter: a name with a text, a 64-bit integer or a double. Written as
+/// {"level", "005"}, {"failcount", 2} or {"value", 0.5}; the value's own type decides the kind.
+using Parameter = sdk::AnalyticsParameter;
 
 class FirebaseManager : public engine::ComponentOf<FirebaseManager> {
 public:
@@ -39,6 +29,9 @@ public:
 
     /// The result of the dependency check; "unavailable for another reason" until the check answers.
     sdk::DependencyStatus dependencyStatus = sdk::DependencyStatus::UnavailableOther;
+
+    /// The live manager of the loaded scenes, or null. The logging calls are static and work without one.
+    static FirebaseManager* Current();
 
     /// The analytics service's one-parameter call: the three texts go through unchanged, none where
     /// not given.
