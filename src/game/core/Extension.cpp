@@ -53,12 +53,14 @@ std::string Extension::ConvertToStt(std::int32_t number, std::int32_t stringleng
     const std::int64_t wide = number;
     const std::string digits = Digits(wide < 0 ? -wide : wide);
     std::string text = wide < 0 ? "-" : "";
-    const std::int64_t fill = static_cast<std::int64_t>(stringlength) - static_cast<std::int64_t>(digits.size());
+    const std::int64_t fill = std::int64_t{stringlength} - static_cast<std::int64_t>(digits.size());
     if (fill > 0) text.append(static_cast<std::size_t>(fill), '0');
     return text + digits;
 }
 
-std::optional<std::vector<float>> Extension::ToFloatArray(std::string_view text) { return ParseList<float>(text); }
+std::optional<std::vector<float>> Extension::ToFloatArray(std::string_view text) {
+    return ParseList<float>(text);
+}
 
 std::optional<std::vector<std::int32_t>> Extension::ToIntegerArray(std::string_view text) {
     return ParseList<std::int32_t>(text);

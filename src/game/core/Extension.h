@@ -42,7 +42,8 @@ public:
 
     template <std::ranges::bidirectional_range List>
     static auto ToReverseArray(const List& list) {
-        return std::vector<std::ranges::range_value_t<List>>(std::ranges::rbegin(list), std::ranges::rend(list));
+        using T = std::ranges::range_value_t<List>;
+        return std::vector<T>(std::ranges::rbegin(list), std::ranges::rend(list));
     }
 
     template <class T>

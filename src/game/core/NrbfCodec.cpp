@@ -41,10 +41,12 @@ enum BinaryType : std::uint8_t {
 constexpr std::uint8_t Int32Type = 8; // primitive type number of a 32-bit signed integer
 
 // The record's class is filed under the script assembly name that the game's builds have always used.
-constexpr std::string_view LibraryName = "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+constexpr std::string_view LibraryName =
+    "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 constexpr std::string_view RecordClass = "PlayerData";
-constexpr std::string_view ListClass = "System.Collections.Generic.List`1[[System.Int32, mscorlib, Version=4.0.0.0, "
-                                       "Culture=neutral, PublicKeyToken=b77a5c561934e089]]";
+constexpr std::string_view ListClass =
+    "System.Collections.Generic.List`1[[System.Int32, mscorlib, Version=4.0.0.0, Culture=neutral, "
+    "PublicKeyToken=b77a5c561934e089]]";
 // Any core library will do for the element type: other runtimes name theirs differently.
 constexpr std::string_view ListClassPrefix = "System.Collections.Generic.List`1[[System.Int32,";
 
@@ -254,7 +256,8 @@ public:
         for (int group = 0;; ++group) {
             const std::uint8_t b = U8(what);
             // The fifth group may hold only the top bits of a 31-bit length and must be the last.
-            if (group == 4 && (b & 0xF8)) Fail(start, "the length of " + std::string(what) + " is out of range");
+            if (group == 4 && (b & 0xF8))
+                Fail(start, "the length of " + std::string(what) + " is out of range");
             length |= static_cast<std::uint32_t>(b & 0x7F) << (7 * group);
             if (!(b & 0x80)) break;
         }
@@ -269,8 +272,8 @@ public:
 private:
     void Need(std::size_t n, std::string_view what) const {
         if (Remaining() < n)
-            Fail(pos, "the file ends inside " + std::string(what) + " (" + std::to_string(n) + " bytes needed, " +
-                          std::to_string(Remaining()) + " left)");
+            Fail(pos, "the file ends inside " + std::string(what) + " (" + std::to_string(n) +
+                          " bytes needed, " + std::to_string(Remaining()) + " left)");
     }
 
     std::span<const std::uint8_t> bytes;
@@ -289,7 +292,8 @@ struct Ref {
 struct Layout {
     Kind kind;
     std::string name;
-    std::vector<int> fields; // for each member in stream order, its place in RecordMemberNames/ListMemberNames
+    // For each member in stream order, its place in RecordMemberNames or ListMemberNames.
+    std::vector<int> fields;
 };
 
 struct RecordObject {
@@ -428,7 +432,8 @@ private:
             layout.fields.push_back(field);
         }
         for (std::size_t k = 0; k < names.size(); ++k)
-            if (!seen[k]) Fail(countOffset, "class " + Quoted(layout.name) + " lacks member " + Quoted(names[k]));
+            if (!seen[k])
+                Fail(countOffset, "class " + Quoted(layout.name) + " lacks member " + Quoted(names[k]));
 
         if (typed) {
             std::vector<std::uint8_t> binaryTypes;
@@ -496,7 +501,8 @@ private:
             const std::int32_t metadataId = in.I32("a class layout id");
             auto found = layouts.find(metadataId);
             if (found == layouts.end())
-                Fail(offset, "class layout of object " + std::to_string(metadataId) + " has not appeared before");
+                Fail(offset,
+                     "class layout of object " + std::to_string(metadataId) + " has not appeared before");
             layout = &found->second;
         } else {
             layout = &layouts.emplace(id, ReadLayout(type)).first->second;
@@ -540,10 +546,11 @@ private:
         const std::uint8_t element = in.U8("an array's element type");
         if (length < 0) Fail(lengthOffset, "negative array length " + std::to_string(length));
         if (element != Int32Type)
-            Fail(typeOffset, "array elements of primitive type " + std::to_string(element) + ", expected Int32 (8)");
+            Fail(typeOffset,
+                 "array elements of primitive type " + std::to_string(element) + ", expected Int32 (8)");
         if (static_cast<std::size_t>(length) > in.Remaining() / 4)
             Fail(lengthOffset, "array length " + std::to_string(length) + " needs " +
-                                   std::to_string(static_cast<std::int64_t>(length) * 4) + " bytes but only " +
+                                   std::to_string(std::int64_t{length} * 4) + " bytes but only " +
                                    std::to_string(in.Remaining()) + " are left");
         ArrayObject array;
         array.items.resize(static_cast<std::size_t>(length));
@@ -591,10 +598,12 @@ private:
 
     PlayerData::Values Resolve(std::int32_t rootId) {
         auto found = objects.find(rootId);
-        if (found == objects.end()) Fail(1, "the root object " + std::to_string(rootId) + " is not in the stream");
+        if (found == objects.end())
+            Fail(1, "the root object " + std::to_string(rootId) + " is not in the stream");
         const RecordObject* root = std::get_if<RecordObject>(&found->second.object);
         if (!root)
-            Fail(found->second.offset, "the root object " + std::to_string(rootId) + " is not a player record");
+            Fail(found->second.offset,
+                 "the root object " + std::to_string(rootId) + " is not a player record");
 
         PlayerData::Values record;
         const auto ints = IntsOf(record);
@@ -630,8 +639,9 @@ private:
             Fail(list->items.offset, "list " + std::to_string(ref.id) + " refers to object " +
                                          std::to_string(list->items.id) + ", which is not an Int32 array");
         if (list->size < 0 || static_cast<std::size_t>(list->size) > array->items.size())
-            Fail(list->sizeOffset, "list " + std::to_string(ref.id) + " has size " + std::to_string(list->size) +
-                                       " but its array holds " + std::to_string(array->items.size()) + " items");
+            Fail(list->sizeOffset, "list " + std::to_string(ref.id) + " has size " +
+                                       std::to_string(list->size) + " but its array holds " +
+                                       std::to_string(array->items.size()) + " items");
         return {array->items.begin(), array->items.begin() + list->size};
     }
 

@@ -32,5 +32,6 @@ public:
     /// capacity, and a null list (read as empty). Anything else, including a stream cut short or followed by
     /// extra bytes, is refused with the fault and its byte offset; nothing is allocated beyond what the
     /// remaining bytes can hold.
-    static std::optional<PlayerData::Values> Read(std::span<const std::uint8_t> bytes, NrbfError* error = nullptr);
+    static std::optional<PlayerData::Values> Read(std::span<const std::uint8_t> bytes,
+                                                  NrbfError* error = nullptr);
 };

@@ -22,13 +22,15 @@ bool HaveDataDirectory(const char* operation) {
 }
 
 bool AllDigits(std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    return !s.empty() && std::all_of(s.begin(), s.end(), digit);
 }
 
 // Order of a set-aside file: its time stamp, then the counter added when two fell in the same second.
 // Empty for names that we did not make, which are never touched.
 std::optional<std::pair<std::string, long>> DamagedOrder(std::string_view suffix) {
-    if (suffix.size() < 15 || !AllDigits(suffix.substr(0, 8)) || suffix[8] != '-' || !AllDigits(suffix.substr(9, 6)))
+    if (suffix.size() < 15 || !AllDigits(suffix.substr(0, 8)) || suffix[8] != '-' ||
+        !AllDigits(suffix.substr(9, 6)))
         return std::nullopt;
     long counter = 1;
     if (suffix.size() > 15) {
@@ -110,7 +112,8 @@ bool SaveLoadSystem::Save(const PlayerData& record, std::string_view key, std::s
     return true;
 }
 
-std::optional<PlayerData> SaveLoadSystem::Load(std::string_view key, std::string_view folder, std::string* error) {
+std::optional<PlayerData> SaveLoadSystem::Load(std::string_view key, std::string_view folder,
+                                               std::string* error) {
     const std::filesystem::path path = PathFor(key, folder);
     if (!HasKey(key, folder)) {
         const std::string message = "save file not found in " + path.string();
@@ -134,7 +137,8 @@ PlayerData SaveLoadSystem::LoadOrRecover(std::string_view key, std::string_view 
     if (!HasKey(key, folder)) return PlayerData();
     const std::filesystem::path path = PathFor(key, folder);
     std::string fault;
-    if (std::optional<PlayerData::Values> values = ReadRecordFile(path, &fault)) return PlayerData(std::move(*values));
+    if (std::optional<PlayerData::Values> values = ReadRecordFile(path, &fault))
+        return PlayerData(std::move(*values));
     engine::Log::Error("the saved progress cannot be read, starting from a fresh record: " + fault);
     SetAside(path, now);
     return PlayerData();

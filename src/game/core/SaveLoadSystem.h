@@ -34,7 +34,8 @@ public:
     /// "<key>.tvt.damaged-YYYYMMDD-HHMMSS" (local time `now`; only the newest few such files are kept) and
     /// a fresh record is returned, so the next save point starts a new file.
     static PlayerData LoadOrRecover(std::string_view key = PlayerData::SaveKey, std::string_view folder = {},
-                                    std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+                                    std::chrono::system_clock::time_point now =
+                                        std::chrono::system_clock::now());
 
     /// Deletes every file and folder in the data directory, then every key of the running world's
     /// preferences store.

@@ -81,7 +81,8 @@ TEST(ExtensionTest, NumberListsFromText) {
     EXPECT_EQ(Extension::ToFloatArray("\"0.5\",\"-2\",1e3"), (std::vector<float>{0.5f, -2.0f, 1000.0f}));
     for (const char* bad : {"", "1,,2", "1,", "x", "1.5", "2147483648", "3 4"})
         EXPECT_FALSE(Extension::ToIntegerArray(bad).has_value()) << bad;
-    for (const char* bad : {"", "1.5,abc", "1..2"}) EXPECT_FALSE(Extension::ToFloatArray(bad).has_value()) << bad;
+    for (const char* bad : {"", "1.5,abc", "1..2"})
+        EXPECT_FALSE(Extension::ToFloatArray(bad).has_value()) << bad;
 }
 
 TEST(ExtensionTest, NumbersToStringJoinsWithCommas) {

@@ -19,8 +19,9 @@ inline void PrintTo(const PlayerData::Values& v, std::ostream* os) {
         for (std::size_t i = 0; i < l.size(); ++i) *os << (i ? "," : "") << l[i];
         *os << ']';
     };
-    *os << "{coin " << v.coin << ", level " << v.currentLevelId << ", skin " << v.currentSkin << ", wall " << v.wall
-        << ", chair " << v.chair << ", hanging " << v.wallHanging << ", statue " << v.statue << ", skins ";
+    *os << "{coin " << v.coin << ", level " << v.currentLevelId << ", skin " << v.currentSkin << ", wall "
+        << v.wall << ", chair " << v.chair << ", hanging " << v.wallHanging << ", statue " << v.statue
+        << ", skins ";
     list(v.boughtSkins);
     *os << ", walls ";
     list(v.boughtWalls);

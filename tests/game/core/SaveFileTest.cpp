@@ -47,11 +47,13 @@ const Fixture Fixtures[] = {
       .boughtWallHangings = {-4, Max, Min, 9},
       .boughtStatues = {1, 2, 3, 4, 5, 6, 7, 8, 1000000}},
      true},
+    {"one-chair.tvt", {.coin = 150, .currentLevelId = 4, .chair = 2, .boughtChairs = {2}}, true},
     {"skipped-ids.tvt", {.boughtWalls = {1}, .boughtWallHangings = {1}}, true},
     {"spare-capacity.tvt",
      {.coin = 500, .currentLevelId = 12, .boughtChairs = {2, -5, 300}, .boughtWallHangings = {4, 5, 6, 7}},
      false},
-    {"types-when-needed.tvt", {.coin = 1234, .currentLevelId = 7, .boughtSkins = {2}, .boughtWalls = {1, 2, 3, 4, 5}},
+    {"types-when-needed.tvt",
+     {.coin = 1234, .currentLevelId = 7, .boughtSkins = {2}, .boughtWalls = {1, 2, 3, 4, 5}},
      false},
     {"null-list.tvt", {.coin = 40, .boughtStatues = {3}}, false},
     {"shared-list.tvt", {.coin = 7, .boughtWalls = {5, 6}, .boughtChairs = {5, 6}}, false},
@@ -71,10 +73,13 @@ const Fixture Fixtures[] = {
      false},
 };
 
-std::optional<Values> Read(const Bytes& bytes, NrbfError* error = nullptr) { return NrbfCodec::Read(bytes, error); }
+std::optional<Values> Read(const Bytes& bytes, NrbfError* error = nullptr) {
+    return NrbfCodec::Read(bytes, error);
+}
 
 void PutI32(Bytes& bytes, std::size_t at, std::int32_t v) {
-    for (int i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
+    const auto u = static_cast<std::uint32_t>(v);
+    for (int i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<std::uint8_t>(u >> (8 * i));
 }
 
 // Builds streams by hand for the cases the formatter itself never writes.
@@ -173,7 +178,8 @@ Stream RecordClassHead(std::int32_t listBinaryType) {
     s.Header().U8(12).I32(2).Text("Game");
     s.U8(5).I32(1).Text("PlayerData").I32(12);
     for (const char* m : {"coin", "currentLevelId", "currentSkin", "wall", "chair", "wallHanging", "statue",
-                          "boughtSkins", "boughtWalls", "boughtChairs", "boughtWallHangings", "boughtStatues"})
+                          "boughtSkins", "boughtWalls", "boughtChairs", "boughtWallHangings",
+                          "boughtStatues"})
         s.Text(m);
     for (int i = 0; i < 7; ++i) s.U8(0);
     for (int i = 0; i < 5; ++i) s.U8(static_cast<std::uint8_t>(listBinaryType));
@@ -242,7 +248,9 @@ TEST(SaveFileTest, MalformedStreamsAreRefusedWithTheFaultAndItsOffset) {
         PutI32(b, offset, v);
         return b;
     };
-    const std::size_t firstListName = 0x108 + std::string_view("System.Collections.Generic.List`1[[System.").size();
+    // The first list class name, after its length byte at 0x108, up to "Int32".
+    const std::size_t firstListName =
+        0x109 + std::string_view("System.Collections.Generic.List`1[[System.").size();
     Bytes trailing = fresh;
     trailing.push_back(0);
 
@@ -264,19 +272,23 @@ TEST(SaveFileTest, MalformedStreamsAreRefusedWithTheFaultAndItsOffset) {
         {"repeated member", at(0x76, {0x04, 'c', 'o', 'i', 'n'}), 0x76, "member \"coin\" appears twice"},
         {"string member", at(0xF5, {1}), 0xF5, "member \"coin\" is declared as String, expected Int32"},
         {"Int64 member", at(0x101, {9}), 0x101, "\"coin\" is declared as primitive type 9, expected Int32"},
-        {"list of Int64", at(firstListName, {'I', 'n', 't', '6', '4'}), 0x108, "\"boughtSkins\" is declared as class"},
+        {"list of Int64", at(firstListName, {'I', 'n', 't', '6', '4'}), 0x108,
+         "\"boughtSkins\" is declared as class"},
         {"unknown type kind", at(0xF6, {9}), 0xF6, "unknown type kind 9"},
         {"undeclared library", i32At(0x383, 5), 0x383, "library id 5 is not declared"},
-        {"list member is an array", i32At(0x3A4, 8), 0x3A3, "boughtSkins refers to object 8, which is not a list"},
+        {"list member is an array", i32At(0x3A4, 8), 0x3A3,
+         "boughtSkins refers to object 8, which is not a list"},
         {"dangling reference", i32At(0x3A4, 99), 0x3A3, "refers to object 99, which is not in the stream"},
         {"string for a list", at(0x3A3, {6}), 0x3A3, "record type 6 where a list of Int32"},
         {"unsupported record", at(0x3BC, {7}), 0x3BC, "unexpected record type 7"},
-        {"items are a list", i32At(0x461, 4), 0x460, "list 3 refers to object 4, which is not an Int32 array"},
+        {"items are a list", i32At(0x461, 4), 0x460,
+         "list 3 refers to object 4, which is not an Int32 array"},
         {"size beyond array", i32At(0x465, 1), 0x465, "list 3 has size 1 but its array holds 0 items"},
         {"negative size", i32At(0x465, -1), 0x465, "list 3 has size -1"},
         {"unknown layout", i32At(0x472, 9), 0x472, "class layout of object 9 has not appeared before"},
         {"repeated object id", i32At(0x46E, 3), 0x46E, "object id 3 is used twice"},
-        {"huge array", i32At(0x4CA, Max), 0x4CA, "array length 2147483647 needs 8589934588 bytes but only 1 are left"},
+        {"huge array", i32At(0x4CA, Max), 0x4CA,
+         "array length 2147483647 needs 8589934588 bytes but only 1 are left"},
         {"negative array", i32At(0x4CA, Min), 0x4CA, "negative array length -2147483648"},
         {"Int64 array", at(0x4CE, {9}), 0x4CE, "array elements of primitive type 9"},
         {"bytes after the end", trailing, 1232, "1 bytes follow the end of the stream"},
@@ -297,8 +309,8 @@ TEST(SaveFileTest, HugeDeclaredLengthInATinyFileFailsBeforeAllocating) {
         NrbfError error;
         ASSERT_FALSE(Read(s.bytes, &error).has_value());
         EXPECT_EQ(error.offset, 22u) << error.Text();
-        EXPECT_NE(error.message.find(length < 0 ? "negative array length" : "only 23 are left"), std::string::npos)
-            << error.Text();
+        const char* expected = length < 0 ? "negative array length" : "only 23 are left";
+        EXPECT_NE(error.message.find(expected), std::string::npos) << error.Text();
     }
 }
 
@@ -422,7 +434,7 @@ TEST(SaveFileTest, ClearDeletesEveryFileAndThePreferences) {
     SaveLoadSystem::Clear();
     EXPECT_FALSE(world.prefs().HasKey("music"));
     for (const auto& entry : fs::directory_iterator(world.DataDir()))
-        EXPECT_EQ(entry.path().filename(), "prefs.json") << "only the emptied preferences may be written again";
+        EXPECT_EQ(entry.path().filename(), "prefs.json") << "only the emptied preferences may come back";
 }
 
 std::chrono::system_clock::time_point At(std::int64_t secondsSinceEpoch) {
@@ -437,7 +449,8 @@ bool IsDamagedName(std::string_view name) {
     const auto digits = [](std::string_view s) {
         return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
     };
-    if (name.size() < 15 || !digits(name.substr(0, 8)) || name[8] != '-' || !digits(name.substr(9, 6))) return false;
+    if (name.size() < 15 || !digits(name.substr(0, 8)) || name[8] != '-' || !digits(name.substr(9, 6)))
+        return false;
     return name.size() == 15 || (name[15] == '-' && digits(name.substr(16)));
 }
 
