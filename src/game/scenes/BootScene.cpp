@@ -36,8 +36,10 @@ void BuildBootScene(engine::World& world) {
     engine::Canvas* canvas = scenekit::MakeCanvas(world, "ChangeScene", 1000, root);
     engine::Node* bgNode = scenekit::MakeStretched(world, "OverlayBackground", canvas->node());
     engine::Image* bg = scenekit::AddImage(bgNode, "", Color{1, 1, 1, 0}, true);
+    // The title as one picture; its pivot is the title's origin, so the logo's height is the title's.
     engine::Node* logoNode =
-        scenekit::MakeElement(world, "OverlayLogo", canvas->node(), {0.5f, 0.5f}, {0, 0}, {520, 440});
+        scenekit::MakeElement(world, "OverlayLogo", canvas->node(), {0.5f, 0.5f}, {0, 0}, {420, 280});
+    logoNode->GetComponent<engine::RectTransform>()->pivot = {0.5f, 0.25f};
     engine::Image* logo = scenekit::AddImage(logoNode, "flow/logo", Color{1, 1, 1, 0}, false);
     auto* change = canvas->node()->AddComponent<ChangeScene>();
     change->logo = logo;
