@@ -75,7 +75,7 @@ std::unique_ptr<App> App::Create(const LaunchOptions& options, const SceneRegist
     app->options_ = options;
 
     if (!DataDirectory::Use(DataDirectory::Resolve(options.dataDir), &error)) return nullptr;
-    Log::SetFile(DataDirectory::Path() / "spire.log");
+    if (!Log::UseDataDirectory()) Log::Warning("cannot write spire.log in " + DataDirectory::Path().string());
 
     std::optional<Script> script;
     if (options.script) {

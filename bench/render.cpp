@@ -1,0 +1,197 @@
+// Frame cost of a home-like scene, headless: the update plus building the draw list (what a frame costs
+// the CPU in the window, where the GPU rasterizes), rasterizing with the software renderer reported
+// apart; and the time from start to the first drawn frame, in process and for the real executable.
+#include "engine/app/App.h"
+#include "engine/input/Button.h"
+#include "engine/input/Input.h"
+#include "engine/io/DataDirectory.h"
+#include "engine/io/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Canvas.h"
+#include "engine/render/Image.h"
+#include "engine/render/ParticleBurst.h"
+#include "engine/render/RectTransform.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SoftwareTarget.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Text.h"
+#include "engine/scene/World.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace engine;
+
+// The home screen's make-up: a room of pictures, a hero, a title, and an interface of buttons, labels,
+// a coin counter and badges; some labels change every frame like a counting coin display.
+void BuildHomeLike(World& w) {
+    Node* cam = w.CreateNode("Main Camera");
+    cam->SetLocalPosition({0, 0, -10});
+    cam->AddComponent<Camera>()->orthographicSize = 9.6f * 2340 / 1920;
+    const char* art[] = {"ui/white", "ui/panel", "ui/circle", "ui/button_round"};
+    for (int i = 0; i < 24; ++i) {
+        Node* n = w.CreateNode("room " + std::to_string(i));
+        n->SetLocalPosition({-4.f + (i % 6) * 1.6f, -6.f + (i / 6) * 3.f, static_cast<float>(i % 3)});
+        n->SetLocalScale({1.5f, 1.5f, 1});
+        auto* s = n->AddComponent<SpriteRenderer>();
+        s->SetSprite(art[i % 4]);
+        s->sortingOrder = i % 5;
+    }
+    Node* title = w.CreateNode("Title");
+    title->SetLocalPosition({0, 7, 0});
+    title->AddComponent<TextMesh>()->text = "关卡 12";
+    Node* sparks = w.CreateNode("Sparks");
+    auto* burst = sparks->AddComponent<ParticleBurst>();
+    burst->SetPicture("ui/circle");
+    burst->count = 30;
+    burst->lifetime = 1e6f; // stays alive through the run
+
+    Node* canvas = w.CreateNode("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>()->mode = CanvasMode::Camera;
+    for (int i = 0; i < 12; ++i) {
+        Node* b = w.CreateNode("Button " + std::to_string(i), canvas);
+        auto* rt = b->AddComponent<RectTransform>();
+        rt->SetAnchor({i % 2 ? 1.f : 0.f, 0.2f + 0.06f * (i / 2)});
+        rt->sizeDelta = {300, 110};
+        b->AddComponent<Image>()->SetSprite(i % 3 ? "ui/button" : "ui/button_orange");
+        b->AddComponent<Button>();
+        Node* label = w.CreateNode("Label", b);
+        label->AddComponent<RectTransform>()->Stretch();
+        label->AddComponent<Text>()->text = i % 2 ? "装饰" : "每日奖励";
+        Node* badge = w.CreateNode("Badge", b);
+        auto* brt = badge->AddComponent<RectTransform>();
+        brt->SetAnchor({1, 1});
+        brt->sizeDelta = {40, 40};
+        badge->AddComponent<Image>()->SetSprite("ui/circle");
+    }
+    Node* coins = w.CreateNode("Coins", canvas);
+    auto* crt = coins->AddComponent<RectTransform>();
+    crt->SetAnchor({0.5f, 1});
+    crt->sizeDelta = {400, 100};
+    coins->AddComponent<Text>()->text = "12.500";
+}
+
+struct Headless {
+    World world{World::Options{1.0f / 60.0f, 1, {}}};
+    RenderSystem rs{world};
+    Input input{world, rs};
+    SoftwareTarget target;
+    Headless() {
+        Log::SetQuiet(true);
+        std::string error;
+        if (!rs.fonts().Open(error)) std::abort();
+        rs.SetNativeScreen(1080, 2340, 415);
+        BuildHomeLike(world);
+        world.FindNode("Sparks")->GetComponent<ParticleBurst>()->Play();
+        world.Frame();
+        DrawList warm;
+        rs.Collect(warm, false); // texts rasterized once, as the first frame of the scene does
+        if (!target.Resize(rs.Width(), rs.Height(), error)) std::abort();
+    }
+};
+
+void BM_HomeFrameUpdateAndDrawList(benchmark::State& state) {
+    Headless h;
+    DrawList list;
+    for (auto _ : state) {
+        h.world.Frame();
+        h.rs.Collect(list, false);
+        benchmark::DoNotOptimize(list.order.data());
+    }
+    state.counters["items"] = static_cast<double>(list.order.size());
+}
+BENCHMARK(BM_HomeFrameUpdateAndDrawList)->Unit(benchmark::kMicrosecond);
+
+void BM_HomeFrameUpdateOnly(benchmark::State& state) {
+    Headless h;
+    for (auto _ : state) h.world.Frame();
+}
+BENCHMARK(BM_HomeFrameUpdateOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_HomeFrameSoftwareRaster(benchmark::State& state) {
+    Headless h;
+    DrawList list;
+    h.rs.Collect(list, false);
+    RenderDevice& device = *h.target.Device();
+    for (auto _ : state) {
+        device.ResetStats();
+        list.Submit(device);
+        SDL_RenderFlush(device.Sdl());
+    }
+    state.counters["drawCalls"] = device.DrawCalls();
+}
+BENCHMARK(BM_HomeFrameSoftwareRaster)->Unit(benchmark::kMillisecond);
+
+void BM_StartToFirstFrameInProcess(benchmark::State& state) {
+    Log::SetQuiet(true);
+    auto dir = std::filesystem::temp_directory_path() / "spire-bench-render";
+    LaunchOptions options;
+    options.headless = true;
+    options.frames = 1;
+    options.dataDir = dir;
+    for (auto _ : state) {
+        std::string error;
+        auto app = App::Create(options, [](World& w) { w.scenes().RegisterBuilder(0, BuildHomeLike); }, error);
+        if (!app) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        app->Step();
+        benchmark::DoNotOptimize(app->DrawHeadless(error));
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_StartToFirstFrameInProcess)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The real executable, from exec to exit after its first frame: headless (the frame drawn by a
+// screenshot) and windowed on the dummy video driver (the frame presented).
+void RunSpire(benchmark::State& state, bool window) {
+    auto bin = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "spire";
+    if (!std::filesystem::exists(bin)) {
+        state.SkipWithError("spire is not built next to the benchmark");
+        return;
+    }
+    auto dir = std::filesystem::temp_directory_path() / "spire-bench-exec";
+    std::filesystem::create_directories(dir);
+    auto script = dir / "first.txt";
+    std::string shot = (dir / "first.png").string();
+    std::FILE* f = std::fopen(script.c_str(), "w");
+    std::fprintf(f, "screenshot %s\nquit\n", shot.c_str());
+    std::fclose(f);
+    for (auto _ : state) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (window) {
+                setenv("SDL_VIDEODRIVER", "dummy", 1);
+                setenv("SDL_AUDIODRIVER", "dummy", 1);
+                execl(bin.c_str(), "spire", "--frames", "1", "--data-dir", dir.c_str(), (char*)nullptr);
+            } else {
+                execl(bin.c_str(), "spire", "--headless", "--script", script.c_str(), "--data-dir", dir.c_str(),
+                      (char*)nullptr);
+            }
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("spire failed");
+            break;
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+void BM_ProcessStartToFirstFrameHeadless(benchmark::State& state) { RunSpire(state, false); }
+void BM_ProcessStartToFirstFrameWindow(benchmark::State& state) { RunSpire(state, true); }
+BENCHMARK(BM_ProcessStartToFirstFrameHeadless)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_ProcessStartToFirstFrameWindow)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+} // namespace

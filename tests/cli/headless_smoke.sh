@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The spire executable from the outside: options, headless runs with scripts and screenshots, script
+# faults that name their line, a missing Chinese font, and a short windowed run on the dummy video driver.
+set -uo pipefail
+bin="$1"
+spire="$bin/spire"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# expect STATUS TEXT -- command...: runs it, checks the exit status and that TEXT is in its output.
+expect() {
+    local want="$1" text="$2"
+    shift 3
+    local out status
+    out=$("$@" 2>&1)
+    status=$?
+    [ "$status" = "$want" ] || fail "$* exited $status, expected $want: $out"
+    [ -z "$text" ] || grep -qF -- "$text" <<<"$out" || fail "$* did not say '$text': $out"
+}
+
+data="$work/data"
+expect 0 "--headless" -- "$spire" --help
+expect 0 "spire " -- "$spire" --version
+expect 2 "unknown option '--fly'" -- "$spire" --fly
+expect 2 "--screen needs WIDTHxHEIGHT" -- "$spire" --screen 1080 --headless --frames 1
+expect 2 "--frames needs a whole number" -- "$spire" --frames 0
+expect 1 "--headless needs --script FILE or --frames N" -- "$spire" --headless --data-dir "$data"
+expect 0 "" -- "$spire" --headless --frames 3 --data-dir "$data" --seed 7
+[ -f "$data/spire.log" ] || fail "no log in the data directory"
+
+printf 'wait 0.1\ntapp 10 10\n' >"$work/bad.txt"
+expect 1 "bad.txt:2: unknown command 'tapp'" -- "$spire" --headless --script "$work/bad.txt" --data-dir "$data"
+printf 'wait 0.1\nexpect-scene 7\n' >"$work/check.txt"
+expect 1 "check.txt:2: expected scene 7" -- "$spire" --headless --script "$work/check.txt" --data-dir "$data"
+printf 'tap-node No Such Node\n' >"$work/node.txt"
+expect 1 "node.txt:1: no active node named 'No Such Node'" -- "$spire" --headless --script "$work/node.txt" --data-dir "$data"
+expect 1 "missing.txt" -- "$spire" --headless --script "$work/missing.txt" --data-dir "$data"
+
+# A screenshot of a 1080 x 2340 phone: the PNG has the render size and shows more than one colour.
+printf 'wait 0.5\ntap 540 1170\nwait 0.2\nscreenshot %s\nquit\n' "$work/shots/frame.png" >"$work/shot.txt"
+expect 0 "" -- "$spire" --headless --screen 1080x2340 --script "$work/shot.txt" --data-dir "$data"
+if [ -f "$work/shots/frame.png" ]; then
+    python3 - "$work/shots/frame.png" <<'PY' || fail "screenshot is not a 1080 x 2340 picture with content"
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+assert data[:8] == b"\x89PNG\r\n\x1a\n"
+pos, idat, w, h = 8, b"", 0, 0
+while pos < len(data):
+    n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + n]
+    if kind == b"IHDR":
+        w, h, depth, ctype = struct.unpack(">IIBB", body[:10])
+        assert depth == 8 and ctype == 6, "8-bit RGBA expected"
+    elif kind == b"IDAT":
+        idat += body
+    pos += 12 + n
+assert (w, h) == (1080, 2340), (w, h)
+# A blank frame filters to a handful of distinct rows (the first, then "same as above" over and over);
+# anything drawn on it makes many rows differ.
+raw, stride = zlib.decompress(idat), w * 4 + 1
+rows = {raw[y * stride:(y + 1) * stride] for y in range(h)}
+assert len(rows) >= 20, f"only {len(rows)} distinct rows: a blank frame"
+PY
+else
+    fail "no screenshot written"
+fi
+
+# No Chinese font: a clear message naming the package, before anything runs.
+printf '<?xml version="1.0"?>\n<fontconfig><cachedir>%s/fc</cachedir></fontconfig>\n' "$work" >"$work/fonts.conf"
+FONTCONFIG_FILE="$work/fonts.conf" expect 1 "fonts-wqy-microhei" -- "$spire" --headless --frames 1 --data-dir "$data"
+
+# The window and its loop, on SDL's dummy video driver.
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy expect 0 "" -- "$spire" --frames 5 --screen 720x1280 --data-dir "$data"
+
+[ "$failures" = 0 ] || { echo "$failures check(s) failed"; exit 1; }
+echo "all checks passed"
