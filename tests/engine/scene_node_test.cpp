@@ -100,6 +100,8 @@ TEST(Node, SiblingOrder) {
     Node* other = w.CreateNode("e");
     p->AppendChild(other);
     EXPECT_EQ(Names(p).back(), "e");
+    p->AppendChild(p->FindChild("b"));
+    EXPECT_EQ(Names(p), (std::vector<std::string>{"c", "d", "a", "e", "b"}));
     EXPECT_EQ(w.Roots().size(), 1u);
 }
 

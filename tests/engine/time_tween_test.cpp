@@ -135,6 +135,8 @@ TEST(Tween, DiesSilentlyWithItsTarget) {
     n->Destroy();
     owner->node()->Destroy();
     w.Step(1); // both destroyed at the end of this frame, after they advanced once more
+    EXPECT_FALSE(t.IsActive());
+    t.Kill(true); // completing is no longer possible either
     std::size_t seen = log.size();
     w.Step(3);
     EXPECT_EQ(log.size(), seen);

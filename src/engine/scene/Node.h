@@ -38,9 +38,14 @@ public:
     /// `keepWorldPosition` the world position, rotation and scale stay as they were; otherwise the
     /// local values stay. Refused (logged) when `parent` is this node or one of its descendants.
     void SetParent(Node* parent, bool keepWorldPosition = true);
-    /// Makes `child` the last child of this node (same rules as SetParent).
+    /// Makes `child` the last child of this node (same rules as SetParent; a child already here moves
+    /// to the end).
     void AppendChild(Node* child, bool keepWorldPosition = true) {
-        if (child) child->SetParent(this, keepWorldPosition);
+        if (!child) return;
+        if (child->parent_ == this)
+            child->SetAsLastSibling();
+        else
+            child->SetParent(this, keepWorldPosition);
     }
     int SiblingIndex() const;
     /// Moves the node among its siblings (clamped to the valid range).

@@ -16,7 +16,10 @@ using detail::TweenRecord;
 // ---- handle -----------------------------------------------------------------------------------------------
 
 TweenRecord* Tween::Live() const {
-    return record_ && record_->generation == generation_ && record_->alive ? record_ : nullptr;
+    if (!record_ || record_->generation != generation_ || !record_->alive) return nullptr;
+    // A tween whose target is gone is dead at once, even before the manager notices it.
+    if (record_->bound && !record_->target) return nullptr;
+    return record_;
 }
 
 bool Tween::IsActive() const { return Live() != nullptr; }
