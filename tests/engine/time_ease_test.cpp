@@ -153,7 +153,7 @@ TEST(AnimationCurve, HermiteSegmentsUseSlopesInValuePerTime) {
     EXPECT_EQ(curve.LastKeyTime(), 2.0f);
 }
 
-TEST(AnimationCurve, ShapesAndSpecialCases) {
+TEST(AnimationCurve, ShapesAndEdgeCases) {
     const float inf = std::numeric_limits<float>::infinity();
     struct Case {
         const char* name;
