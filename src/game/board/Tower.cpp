@@ -1,7 +1,6 @@
 #include "game/board/Tower.h"
 
 #include "engine/io/Log.h"
-#include "engine/render/Canvas.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
 #include "game/board/LevelOutcomeRules.h"
@@ -213,11 +212,9 @@ engine::Routine Tower::reloadSlots() {
 }
 
 void Tower::LogLevelStart() {
-    KIVO::FirebaseManager* analytics = KIVO::FirebaseManager::Current();
-    if (!analytics) return;
     const PlayerData* record = Record();
-    analytics->LogEvent("level_start", {sdk::AnalyticsParameter::Text("level", LevelOutcomeRules::LevelText(currentLevelId)),
-                                        sdk::AnalyticsParameter::Integer("current_gold", record ? record->Coin() : 0)});
+    KIVO::FirebaseManager::LogEvent("level_start", {{"level", LevelOutcomeRules::LevelText(currentLevelId)},
+                                                    {"current_gold", record ? record->Coin() : 0}});
 }
 
 // ---- flags and lookups --------------------------------------------------------------------------------------------
@@ -232,8 +229,7 @@ void Tower::Lock(bool value) { locked = value; }
 void Tower::setWait(bool value) {
     wait = value;
     // The replay button takes presses exactly while nothing is loading, acting or over.
-    if (engine::Node* button = replayBtn.get())
-        if (auto* group = button->GetComponent<engine::CanvasGroup>()) group->interactable = ReplayInteractable();
+    if (engine::Button* button = replayBtn.get()) button->interactable = ReplayInteractable();
 }
 
 void Tower::WaitEnd() { setWait(false); }

@@ -7,6 +7,7 @@
 // Units: the board node's space is in board units (100 per world unit); its parent converts them to world
 // units and the board node itself is scaled by `scaleRatio` to fit the level's width.
 #include "engine/audio/AudioClip.h"
+#include "engine/input/Button.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Picture.h"
 #include "engine/render/RectTransform.h"
@@ -38,7 +39,7 @@ public:
     Clip killEffectClip; ///< used by monsters when they die
     Clip matchClip;      ///< the hero's targets were found
     /// The replay button of the game screen: it takes presses only while `wait` and `finished` are false.
-    engine::Handle<engine::Node> replayBtn;
+    engine::Handle<engine::Button> replayBtn;
     std::vector<Clip> lightningClips, poisonStrikeClips, fireBallClips;
     std::vector<Clip> musicClips; ///< music of the styles other than 0
     std::vector<Clip> egyptClips; ///< music of style 0

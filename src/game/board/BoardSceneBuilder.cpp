@@ -1,0 +1,199 @@
+#include "game/board/BoardSceneBuilder.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/render/Pictures.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Text.h"
+#include "game/board/Slot.h"
+#include "game/board/Tower.h"
+#include "game/board/Tutorial.h"
+#include "game/characters/Player.h"
+#include "game/characters/Princess.h"
+#include "game/characters/SlotObject.h"
+#include "game/characters/SlotObjectPool.h"
+#include "game/scenes/GameAudio.h"
+#include "game/scenes/SceneKit.h"
+
+#include <string>
+
+namespace {
+
+using engine::Color;
+using engine::Node;
+using engine::Vec3;
+
+/// Art is authored in world units; in the board's space (board units) it is scaled up by this much.
+constexpr float kArtScale = 100;
+constexpr int kTowerStyles = 5;
+
+/// Occupant pictures stand with their feet at the occupant's origin.
+constexpr engine::Vec2 kFeet{0.5f, 0};
+constexpr float kLabelHeight = 2.0f;
+
+const Color kGlowColors[kTowerStyles] = {Color::FromBytes(255, 220, 120), Color::FromBytes(150, 210, 255),
+                                        Color::FromBytes(190, 255, 140), Color::FromBytes(255, 160, 170),
+                                        Color::FromBytes(255, 255, 230)};
+
+engine::SpriteRenderer* AddPicture(engine::World& world, Node* parent, std::string name, std::string_view picture,
+                                   int sortingOrder, engine::Vec2 pivot = {0.5f, 0.5f}) {
+    Node* node = world.CreateNode(std::move(name), parent);
+    auto* sprite = node->AddComponent<engine::SpriteRenderer>();
+    sprite->SetSprite(picture);
+    sprite->sortingOrder = sortingOrder;
+    sprite->pivot = pivot;
+    return sprite;
+}
+
+engine::TextMesh* AddWorldLabel(engine::World& world, Node* parent, std::string name, Vec3 at, int fontSize,
+                                Color color) {
+    Node* node = world.CreateNode(std::move(name), parent);
+    node->SetLocalPosition(at);
+    auto* label = node->AddComponent<engine::TextMesh>();
+    label->fontSize = fontSize;
+    label->color = color;
+    label->sortingOrder = 2;
+    return label;
+}
+
+/// The labels and picture every occupant shows; returns its picture's node.
+Node* DressOccupant(engine::World& world, SlotObject& obj, std::string_view picture) {
+    Node* root = obj.node();
+    root->SetLocalScale({kArtScale, kArtScale, 1});
+    Node* art = world.CreateNode("Art", root);
+    auto* sprite = art->AddComponent<engine::SpriteRenderer>();
+    sprite->SetSprite(picture);
+    sprite->pivot = kFeet;
+    sprite->sortingOrder = 1;
+    obj.damageText = AddWorldLabel(world, root, "Power", {0, kLabelHeight, 0}, 56, Color::White());
+    obj.shieldText = AddWorldLabel(world, root, "Shield", {0.75f, kLabelHeight - 0.45f, 0}, 40,
+                                   Color::FromBytes(140, 200, 255));
+    return art;
+}
+
+struct Kind {
+    EObject type;
+    int id;
+    const char* picture;
+};
+
+// Every kind a level may name, with the variants the first levels use. Thorns and healers lie in their
+// block as its trap; monsters, walls and the princess fight back; items are simply taken.
+const Kind kKinds[] = {
+    {EObject::Monster, 0, "board/monster_0"}, {EObject::Monster, 1, "board/monster_1"},
+    {EObject::Monster, 2, "board/monster_2"}, {EObject::Sword, 0, "board/sword"},
+    {EObject::Sword, 1, "board/sword"},       {EObject::Sword, 2, "board/sword"},
+    {EObject::Axe, 0, "board/axe"},           {EObject::Axe, 1, "board/axe"},
+    {EObject::Fruit, 0, "board/fruit"},       {EObject::Wall, 0, "board/wall"},
+    {EObject::Trap, 0, "board/thorn"},        {EObject::RescueTarget, 0, "board/princess"},
+    {EObject::Healer, 0, "board/healer"},     {EObject::Bow, 0, "board/bow"},
+    {EObject::Shield, 0, "board/shield"},     {EObject::Glove, 0, "board/glove"},
+    {EObject::Stick, 0, "board/stick_0"},     {EObject::Stick, 1, "board/stick_1"},
+    {EObject::Stick, 2, "board/stick_2"},
+};
+
+SlotObject* MakeOccupantTemplate(engine::World& world, Node* poolNode, const Kind& kind) {
+    Node* node = world.CreateNode(std::string(EObjectName(kind.type)) + " " + std::to_string(kind.id), poolNode);
+    SlotObject* obj = kind.type == EObject::RescueTarget ? node->AddComponent<Princess>() : node->AddComponent<SlotObject>();
+    obj->characterType = kind.type;
+    obj->Id = kind.id;
+    obj->fightBack = kind.type == EObject::Monster || kind.type == EObject::Wall || kind.type == EObject::RescueTarget;
+    obj->canKill = kind.type != EObject::Trap && kind.type != EObject::Healer;
+    Node* art = DressOccupant(world, *obj, kind.picture);
+    if (auto* she = dynamic_cast<Princess*>(obj)) she->art = art;
+    // Templates wait dormant; the pool hands out copies.
+    node->SetActive(false);
+    return obj;
+}
+
+Slot* MakeSlotTemplate(engine::World& world, const engine::AudioLibrary& audio) {
+    Node* node = world.CreateTemplate("Slot");
+    auto* slot = node->AddComponent<Slot>();
+    slot->sortingGroup = node->AddComponent<engine::SortingGroup>();
+    auto* voice = node->AddComponent<engine::AudioSource>();
+    voice->clip = audio.Get("block_slide");
+    voice->SetLoop(true);
+    voice->SetVolume(0);
+    slot->dragAS = voice;
+    slot->tapClip = audio.Get("block_tap");
+    slot->surfaceMatchClip = audio.Get("block_match");
+    engine::SpriteRenderer* glow = AddPicture(world, node, "Glow", "board/glow", -1);
+    glow->node()->SetLocalScale({kArtScale, kArtScale, 1});
+    glow->color = Color::Clear();
+    slot->glowSR = glow;
+    engine::SpriteRenderer* picture = AddPicture(world, node, "Picture", "board/block_0", 0);
+    picture->node()->SetLocalScale({kArtScale, kArtScale, 1});
+    slot->spriteRenderer = picture;
+    return slot;
+}
+
+} // namespace
+
+void BuildBoard(engine::World& world, Node* board) {
+    const auto audio = GameAudio();
+
+    engine::SpriteRenderer* background = AddPicture(world, board, "Background", "board/bg_0", -10);
+    background->node()->SetLocalPosition({0, 0, 100});
+    background->node()->SetLocalScale({2.2f, 2.2f, 1});
+
+    // Board units: 100 to a world unit.
+    Node* space = world.CreateNode("BoardSpace", board);
+    space->SetLocalScale({1 / kArtScale, 1 / kArtScale, 1 / kArtScale});
+
+    Node* pools = world.CreateNode("Pools", space);
+    std::vector<engine::Handle<SlotObjectPool>> poolList;
+    for (const Kind& kind : kKinds) {
+        Node* poolNode = world.CreateNode("Pool " + std::string(EObjectName(kind.type)) + " " + std::to_string(kind.id), pools);
+        auto* pool = poolNode->AddComponent<SlotObjectPool>();
+        pool->originSlotObj = MakeOccupantTemplate(world, poolNode, kind);
+        poolList.emplace_back(pool);
+    }
+
+    Node* heroNode = world.CreateNode("Hero", pools);
+    auto* hero = heroNode->AddComponent<Player>();
+    hero->art = DressOccupant(world, *hero, "board/hero");
+    hero->damageText->color = Color::FromBytes(255, 236, 120);
+
+    Node* towerNode = world.CreateNode("Tower", space);
+    Node* castle = world.CreateNode("Castle", towerNode);
+    castle->SetLocalPosition({0, 0, 2500});
+    engine::SpriteRenderer* castlePicture = AddPicture(world, castle, "CastleTower", "board/castle", 0, {0.5f, 0.9f});
+    castlePicture->node()->SetLocalScale({kArtScale, kArtScale, 1});
+
+    Node* others = world.CreateNode("Others", space);
+    Node* tutorialNode = world.CreateNode("Tutorial", board);
+    auto* tutorial = tutorialNode->AddComponent<Tutorial>();
+
+    engine::Canvas* canvas = scenekit::MakeCanvas(world, "BoardCanvas", 5);
+    Node* labelNode = scenekit::MakeElement(world, "LevelText", canvas->node(), {0.5f, 1}, {0, -110}, {600, 120});
+    auto* levelText = labelNode->AddComponent<engine::Text>();
+    levelText->fontSize = 72;
+    levelText->text = "关卡";
+
+    // The tower component is added last, once everything it refers to exists: its creation starts the level.
+    auto* tower = towerNode->AddComponent<Tower>();
+    tower->matchClip = audio->Get("target_match");
+    tower->killEffectClip = audio->Get("kill");
+    tower->musicClips = audio->GetAll({"music_tower"});
+    tower->egyptClips = audio->GetAll({"music_egypt"});
+    for (int style = 0; style < kTowerStyles; ++style) {
+        tower->towerSprites.push_back(engine::Pictures::Get("board/block_" + std::to_string(style)));
+        tower->towerGlowSprites.push_back(engine::Pictures::Get("board/glow"));
+        tower->bgSprites.push_back(engine::Pictures::Get("board/bg_" + std::to_string(style)));
+        tower->castleSprites.push_back(engine::Pictures::Get("board/castle"));
+        tower->glowColors.push_back(kGlowColors[style]);
+    }
+    tower->slotTemplate = MakeSlotTemplate(world, *audio);
+    tower->slotObjPools = poolList;
+    tower->player = hero;
+    tower->bg = background;
+    tower->castle = castle;
+    tower->castleTowers.emplace_back(castlePicture);
+    tower->levelText = levelText;
+    tower->othersParent = others;
+    tower->tutorial = tutorial;
+    engine::Handle<Tower> board_(tower);
+    tower->replayBtn = scenekit::MakeButton(world, "ReplayButton", canvas->node(), {1, 1}, {-120, -110}, {150, 150},
+                                            "ui/button_round", "重玩", 40, [board_] {
+                                                if (Tower* t = board_.get()) t->_Replay();
+                                            });
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The game headless, opened on the game scene with the real board, for tests that play the board through
+// the pointer path: boot, home, then the game scene for the player's level (an authored one, or a record
+// written for the test).
+#include "engine/input/Input.h"
+#include "engine/io/AtomicFile.h"
+#include "engine/io/Resources.h"
+#include "engine/render/RenderSystem.h"
+#include "game/board/BoardSceneBuilder.h"
+#include "game/board/Slot.h"
+#include "game/board/Tower.h"
+#include "game/core/GameManager.h"
+#include "game/scenes/Scenes.h"
+#include "support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace board_test {
+
+/// The level number under which a test's own record is played.
+inline constexpr int kTestLevel = 900;
+
+class BoardScene {
+public:
+    /// Plays `level`; with `record` (level JSON), plays that record as level kTestLevel instead.
+    explicit BoardScene(int level, const char* record = nullptr) {
+        if (record) {
+            const auto root = world.DataDir() / "test-assets";
+            std::filesystem::create_directories(root / "LevelData");
+            EXPECT_TRUE(engine::WriteFileAtomically(root / (LevelResourcePath(kTestLevel) + ".json"), std::string(record)));
+            auto roots = engine::Resources::Roots();
+            roots.insert(roots.begin(), root);
+            engine::Resources::SetRoots(roots);
+            level = kTestLevel;
+        }
+        render.SetNativeScreen(1080, 1920, 420);
+        RegisterGameScenes(world, BuildBoard);
+        world.scenes().LoadSceneNow(kBootScene);
+        GameManager* manager = GameManager::instance();
+        PlayerData::Values values = manager->playerData.GetValues();
+        values.currentLevelId = level;
+        manager->playerData = PlayerData(values);
+        manager->playerData.SetCoinChangedNotification(&manager->onCoinChanged);
+        world.RunUntil([&] { return world.scenes().ActiveSceneIndex() == kHomeScene && !InputBlocked(); }, 5);
+        manager->changeScene->Change(kGameScene);
+        EXPECT_TRUE(RunUntilReady(10)) << "the level never became playable";
+    }
+    ~BoardScene() { engine::Resources::SetRoots({}); }
+    BoardScene(const BoardScene&) = delete;
+    BoardScene& operator=(const BoardScene&) = delete;
+
+    Tower* tower() const { return Tower::instance(); }
+    Slot* Block(int index) const { return tower()->GetSlot(index); }
+
+    bool InputBlocked() const {
+        const GameManager* manager = GameManager::instance();
+        const ChangeScene* overlay = manager ? manager->changeScene.get() : nullptr;
+        return overlay && overlay->bg && overlay->bg->raycastTarget && overlay->bg->node()->ActiveInHierarchy();
+    }
+    /// Runs until the board takes drags (and no transition shields it).
+    bool RunUntilReady(float maxSeconds) {
+        return world.RunUntil(
+            [&] { return world.scenes().ActiveSceneIndex() == kGameScene && tower() && !tower()->finished &&
+                         !tower()->locked && !InputBlocked(); },
+            maxSeconds);
+    }
+
+    /// Where the block's picture is drawn, in render pixels.
+    engine::Vec2 CentreOf(Slot* s) {
+        auto centre = render.ScreenCentreOf(s->spriteRenderer->node());
+        EXPECT_TRUE(centre.has_value());
+        return centre.value_or(engine::Vec2{});
+    }
+
+    // The pointer, one frame per event.
+    void Press(engine::Vec2 at) {
+        pointer = at;
+        input.PointerDown(0, at, true);
+        world.Step();
+    }
+    void MoveBy(float dy) {
+        pointer.y += dy;
+        input.PointerMove(0, pointer);
+        world.Step();
+    }
+    void MoveTo(float y) { MoveBy(y - pointer.y); }
+    void Release() {
+        input.PointerUp(0, pointer);
+        world.Step();
+    }
+
+    spire_test::TestWorld world;
+    engine::RenderSystem render{world};
+    engine::Input input{world, render};
+    engine::Vec2 pointer;
+};
+
+} // namespace board_test
