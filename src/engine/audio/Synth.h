@@ -10,6 +10,9 @@
 // instrument's own pitch, "." a rest, "-" holding the previous note one more step; "|" only groups bars):
 //   {"type": "music", "tempo": 110, "stepsPerBeat": 2,
 //    "tracks": [{"wave": "triangle", "volume": 0.3, "release": 0.1, "notes": "C4 E4 G4 - | A4 . G4 ."}]}
+// A track takes the same sound keys as a tone (wave, duty, attack, decay, sustain, release, volume, lowpass,
+// vibratoRate, vibratoDepth, seed) plus "pitch" (what "x" plays), "bend" (pitch multiplier over each note)
+// and "legato" (share of a step the note is held). An effect with "loop": true wraps its tails like a tune.
 // Times are seconds, frequencies hertz, levels 0..1. Unknown keys are errors, so a typo never silently
 // changes a sound. Noise is repeatable: each tone and track draws from its own seeded generator.
 #include "engine/audio/AudioClip.h"

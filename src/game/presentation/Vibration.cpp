@@ -17,8 +17,14 @@ struct Vibrator {
     Vibration::Sink sink;
 };
 
-Vibrator& Device() {
+Vibrator& State() {
     static Vibrator device;
+    return device;
+}
+
+// Opens the haptic device the first time a vibration really goes to it.
+Vibrator& Device() {
+    Vibrator& device = State();
     if (!device.initialised) {
         device.initialised = true;
         if (SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0 && SDL_NumHaptics() > 0) {
@@ -35,11 +41,11 @@ Vibrator& Device() {
 }
 
 void Rumble(std::int64_t milliseconds) {
-    Vibrator& d = Device();
-    if (d.sink) {
-        d.sink(milliseconds);
+    if (State().sink) {
+        State().sink(milliseconds);
         return;
     }
+    Vibrator& d = Device();
     if (!d.haptic) {
         engine::Log::Info("vibrate " + std::to_string(milliseconds) + " ms (no vibrator)");
         return;
@@ -52,7 +58,7 @@ void Rumble(std::int64_t milliseconds) {
 
 } // namespace
 
-void Vibration::SetSink(Sink sink) { Device().sink = std::move(sink); }
+void Vibration::SetSink(Sink sink) { State().sink = std::move(sink); }
 
 void Vibration::Vibrate(std::int64_t milliseconds) {
     if (milliseconds <= 0) return;
@@ -69,11 +75,11 @@ void Vibration::Vibrate(std::span<const std::int64_t> pattern, int repeat) {
 void Vibration::Vibrate() { Vibrate(400); }
 
 void Vibration::Cancel() {
-    Vibrator& d = Device();
-    if (d.sink) {
-        d.sink(0);
+    if (State().sink) {
+        State().sink(0);
         return;
     }
+    Vibrator& d = Device();
     if (d.haptic) SDL_HapticRumbleStop(d.haptic);
 }
 
