@@ -16,15 +16,30 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Text.h"
 #include "engine/scene/World.h"
+#include "game/scenes/Scenes.h"
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
+#include <new>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// Counts heap allocations, to report how many a steady frame makes (the goal is none). GCC cannot see
+// that these replacements pair malloc with free throughout, hence the pragma.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+static std::atomic<long> gAllocations{0};
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -102,12 +117,18 @@ struct Headless {
 void BM_HomeFrameUpdateAndDrawList(benchmark::State& state) {
     Headless h;
     DrawList list;
+    h.world.Frame();
+    h.rs.Collect(list, false);
+    long before = gAllocations.load();
+    std::int64_t frames = 0;
     for (auto _ : state) {
         h.world.Frame();
         h.rs.Collect(list, false);
         benchmark::DoNotOptimize(list.order.data());
+        ++frames;
     }
     state.counters["items"] = static_cast<double>(list.order.size());
+    state.counters["allocsPerFrame"] = static_cast<double>(gAllocations.load() - before) / std::max<std::int64_t>(frames, 1);
 }
 BENCHMARK(BM_HomeFrameUpdateAndDrawList)->Unit(benchmark::kMicrosecond);
 
@@ -130,6 +151,39 @@ void BM_HomeFrameSoftwareRaster(benchmark::State& state) {
     state.counters["drawCalls"] = device.DrawCalls();
 }
 BENCHMARK(BM_HomeFrameSoftwareRaster)->Unit(benchmark::kMillisecond);
+
+// The game's own home screen, once the start-up overlay has cleared.
+void BM_GameHomeFrameUpdateAndDrawList(benchmark::State& state) {
+    Log::SetQuiet(true);
+    auto dir = std::filesystem::temp_directory_path() / "spire-bench-home";
+    LaunchOptions options;
+    options.headless = true;
+    options.frames = 1 << 30;
+    options.dataDir = dir;
+    options.screen = ScreenSize{1080, 2340};
+    options.seed = 1;
+    std::string error;
+    auto app = App::Create(options, [](World& w) { RegisterGameScenes(w); }, error);
+    if (!app) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (int i = 0; i < 4 * 60; ++i) app->Step();
+    if (app->world().scenes().ActiveSceneIndex() != kHomeScene) {
+        state.SkipWithError("the home scene did not load");
+        return;
+    }
+    DrawList list;
+    for (auto _ : state) {
+        app->Step();
+        app->render().Collect(list, false);
+        benchmark::DoNotOptimize(list.order.data());
+    }
+    state.counters["items"] = static_cast<double>(list.order.size());
+    app.reset();
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_GameHomeFrameUpdateAndDrawList)->Unit(benchmark::kMicrosecond);
 
 void BM_StartToFirstFrameInProcess(benchmark::State& state) {
     Log::SetQuiet(true);

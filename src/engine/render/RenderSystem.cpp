@@ -150,8 +150,11 @@ void RenderSystem::SetResolution(int width, int height, bool fullScreen) {
 void RenderSystem::Layout() {
     cameras_.clear();
     for (Node* root : world_.Roots()) LayoutNode(root, false, {}, {});
-    std::stable_sort(cameras_.begin(), cameras_.end(),
-                     [](const Handle<Camera>& a, const Handle<Camera>& b) { return a->depth < b->depth; });
+    // By depth, scene order among equals. Insertion sort: a scene has a camera or two, and a stable sort's
+    // scratch buffer would be a heap allocation every frame.
+    for (std::size_t i = 1; i < cameras_.size(); ++i)
+        for (std::size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j)
+            std::swap(cameras_[j], cameras_[j - 1]);
     main_ = FindMainCamera();
 }
 

@@ -16,7 +16,7 @@ int RasterSize(int fontSize, float scale) {
 }
 
 void CollectText(DrawCollector& out, const TextStyle& style, const Rect& rect, bool wrap, float unitsPerFontPixel,
-                 Color color, std::shared_ptr<Picture>& held) {
+                 Color color, TextRendering& held) {
     if (style.text.empty() || out.ForHitTest() || !out.texts()) return;
     const Transform2D& m = out.NodeToPixels();
     float pixelsPerUnit = std::sqrt(std::fabs(m.Determinant()));
@@ -26,30 +26,38 @@ void CollectText(DrawCollector& out, const TextStyle& style, const Rect& rect, b
     int rasterSize = RasterSize(style.fontSize, scale);
     if (rasterSize == 0) return;
     int wrapPixels = wrap && rect.width > 0 ? static_cast<int>(std::lround(rect.width * pixelsPerUnit)) : 0;
-    held = out.texts()->Get(style.text, rasterSize, wrapPixels, style.alignment);
-    if (!held) return;
+    if (!held.picture || held.text != style.text || held.rasterSize != rasterSize || held.wrapWidth != wrapPixels ||
+        held.align != style.alignment) {
+        held.picture = out.texts()->Get(style.text, rasterSize, wrapPixels, style.alignment);
+        held.text = style.text;
+        held.rasterSize = rasterSize;
+        held.wrapWidth = wrapPixels;
+        held.align = style.alignment;
+    }
+    const Picture* picture = held.picture.get();
+    if (!picture) return;
 
     // The picture was rendered at rasterSize; it is drawn at the size the font size asks for.
     float unitsPerRasterPixel = unitsPerFontPixel * style.fontSize / rasterSize;
-    float w = held->Width() * unitsPerRasterPixel, h = held->Height() * unitsPerRasterPixel;
+    float w = picture->Width() * unitsPerRasterPixel, h = picture->Height() * unitsPerRasterPixel;
     float x = style.alignment == TextAlign::Left    ? rect.x
               : style.alignment == TextAlign::Right ? rect.XMax() - w
                                                     : rect.x + (rect.width - w) * 0.5f;
     float y = style.verticalAlignment == VerticalAlign::Bottom ? rect.y
               : style.verticalAlignment == VerticalAlign::Top  ? rect.YMax() - h
                                                                : rect.y + (rect.height - h) * 0.5f;
-    out.Quad(held.get(), m, x, y, x + w, y + h, 0, 0, 1, 1, color);
+    out.Quad(picture, m, x, y, x + w, y + h, 0, 0, 1, 1, color);
 }
 
 } // namespace detail
 
 void Text::CollectInCanvas(DrawCollector& out, const Rect& rect) const {
-    detail::CollectText(out, *this, rect, wrap, 1.f, DrawColor(), picture_);
+    detail::CollectText(out, *this, rect, wrap, 1.f, DrawColor(), rendering_);
 }
 
 void TextMesh::Collect(DrawCollector& out) const {
     // A world label has no rectangle: a zero-sized one at the origin places it by its alignment.
-    detail::CollectText(out, *this, Rect{0, 0, 0, 0}, false, 0.01f, color, picture_);
+    detail::CollectText(out, *this, Rect{0, 0, 0, 0}, false, 0.01f, color, rendering_);
 }
 
 } // namespace engine

@@ -28,6 +28,16 @@ struct TextStyle {
     VerticalAlign verticalAlignment = VerticalAlign::Middle;
 };
 
+namespace detail {
+/// A label's current rendering and what it was made from, so an unchanged label skips the cache lookup.
+struct TextRendering {
+    std::shared_ptr<Picture> picture;
+    std::string text;
+    int rasterSize = 0, wrapWidth = 0;
+    TextAlign align = TextAlign::Center;
+};
+} // namespace detail
+
 class Text : public ComponentOf<Text, Graphic>, public TextStyle {
 public:
     bool wrap = true;
@@ -37,7 +47,7 @@ public:
     void CollectInCanvas(DrawCollector& out, const Rect& rect) const override;
 
 private:
-    mutable std::shared_ptr<Picture> picture_; // the current rendering, held so the cache keeps it
+    mutable detail::TextRendering rendering_; // held so the cache keeps the picture while it shows
 };
 
 class TextMesh : public ComponentOf<TextMesh, Renderable>, public TextStyle, public IHasColor {
@@ -50,14 +60,14 @@ public:
     void Collect(DrawCollector& out) const override;
 
 private:
-    mutable std::shared_ptr<Picture> picture_;
+    mutable detail::TextRendering rendering_;
 };
 
 namespace detail {
 /// Draws `style` inside `rect` of the current node's space, where one font pixel is `unitsPerFontPixel`
-/// node units. `held` keeps the rendered picture alive between frames.
+/// node units. `held` keeps the rendered picture between frames.
 void CollectText(DrawCollector& out, const TextStyle& style, const Rect& rect, bool wrap, float unitsPerFontPixel,
-                 Color color, std::shared_ptr<Picture>& held);
+                 Color color, TextRendering& held);
 /// The rasterizing size for a label of `fontSize` drawn at `scale` render pixels per font pixel:
 /// sizes snap to steps of a quarter octave so a label under a scale animation re-renders only a few times.
 int RasterSize(int fontSize, float scale);
