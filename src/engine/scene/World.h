@@ -31,6 +31,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <deque>
 #include <vector>
 
 namespace engine {
@@ -191,7 +192,8 @@ private:
         FrameStage stage;
         std::function<void()> fn;
     };
-    std::vector<Hook> hooks_;
+    // A deque, so a hook added while hooks run never moves the one that is running.
+    std::deque<Hook> hooks_;
     HookId lastHookId_ = 0;
     int hooksRunning_ = 0;
     std::size_t removedComponents_ = 0;
