@@ -48,10 +48,15 @@ std::optional<FontFile> CheckFile(const std::string& path, std::string& error) {
 } // namespace
 
 std::optional<FontFile> FindCjkFont(std::string& error) {
+    // fontconfig is needed only for this one question: release its configuration afterwards.
+    struct Session {
+        ~Session() { FcFini(); }
+    };
     if (!FcInit()) {
         error = "fontconfig could not be initialised; " + InstallHint();
         return std::nullopt;
     }
+    Session session;
     if (const char* forced = std::getenv("SPIRE_FONT"); forced && *forced) return CheckFile(forced, error);
 
     Pattern pattern(FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=zh-cn")));
