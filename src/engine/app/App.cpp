@@ -140,8 +140,8 @@ std::unique_ptr<App> App::Create(const LaunchOptions& options, const SceneRegist
 }
 
 int App::Run() {
-    while (Step()) {
-    }
+    while (Step())
+        if (paused_) SDL_WaitEventTimeout(nullptr, 250); // in the background: sleep until something happens
     return scriptError_.empty() ? 0 : 1;
 }
 
@@ -150,10 +150,7 @@ bool App::Step() {
     if (window_) {
         HandleEvents();
         if (quit_) return false;
-        if (paused_) {
-            SDL_WaitEventTimeout(nullptr, 250);
-            return true;
-        }
+        if (paused_) return true;
     }
     if (script_) {
         script_->BeforeFrame();
@@ -170,7 +167,7 @@ bool App::Step() {
     lastCounter_ = now;
     world_->Frame(window_ ? measured : kHeadlessStep);
     ++frames_;
-    if (window_) Present();
+    if (window_) Present(true);
 
     if (script_) {
         script_->AfterFrame(world_->clock().UnscaledDeltaTime());
@@ -196,14 +193,16 @@ bool App::Step() {
     return true;
 }
 
-void App::Present() {
+void App::Present(bool drawFrame) {
     std::string error;
-    if (!window_->BeginFrame(render_->Width(), render_->Height(), error)) {
-        Log::Error(error);
-        quit_ = true;
-        return;
+    if (drawFrame) {
+        if (!window_->BeginFrame(render_->Width(), render_->Height(), error)) {
+            Log::Error(error);
+            quit_ = true;
+            return;
+        }
+        render_->Render(window_->Device());
     }
-    render_->Render(window_->Device());
     const Color& c = render_->clearColor;
     window_->Present({static_cast<unsigned char>(c.r * 255), static_cast<unsigned char>(c.g * 255),
                       static_cast<unsigned char>(c.b * 255), 255});
@@ -246,7 +245,7 @@ void App::HandleEvents() {
                 minimised_ = false;
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
-                if (paused_) window_->Present({0, 0, 0, 255});
+                if (paused_) Present(false);
                 break;
             default:
                 break;

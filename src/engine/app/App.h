@@ -42,8 +42,8 @@ public:
     /// Runs until the window closes, the script ends or quits, or --frames is reached. Returns the exit
     /// status: 0, or 1 when the script failed (the fault is logged).
     int Run();
-    /// Runs one pass of the loop (in a window: events, then one frame unless paused). False when the run
-    /// is over.
+    /// Runs one pass of the loop (in a window: events, then one frame unless paused; it never waits).
+    /// False when the run is over.
     bool Step();
 
     World& world() { return *world_; }
@@ -51,6 +51,8 @@ public:
     Input& input() { return *input_; }
     bool IsHeadless() const { return !window_; }
     bool IsPaused() const { return paused_; }
+    /// The window (null when headless).
+    GameWindow* window() { return window_.get(); }
     /// Frames run so far.
     std::int64_t Frames() const { return frames_; }
     /// The script's fault, when it failed.
@@ -68,7 +70,8 @@ private:
     App();
     void HandleEvents();
     void SetPaused(bool paused);
-    void Present();
+    /// Shows a frame in the window: a newly drawn one, or the last one again (the window was uncovered).
+    void Present(bool drawFrame);
 
     // ScriptHost
     void Press(Vec2 pixel) override;
