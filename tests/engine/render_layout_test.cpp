@@ -92,5 +92,43 @@ TEST(RenderLayout, ChildrenLayOutInsideTheirParentAndNativeSizeComesFromThePictu
     ExpectRect(ui.Pixels(corner), {820, 560, 940, 640}, "native size");
 }
 
+TEST(RenderLayout, WorldCanvasesSitInTheWorldAndScriptsFindNodeCentres) {
+    Ui ui;
+    ui.rs.SetResolution(1080, 1920);
+    Node* cam = ui.world.CreateNode("camera");
+    cam->SetLocalPosition({0, 0, -10});
+    cam->AddComponent<Camera>(); // 100 pixels per unit
+    Node* board = ui.world.CreateNode("board canvas");
+    board->SetLocalPosition({1, -2, 0});
+    board->SetLocalScale({0.01f, 0.01f, 1}); // a canvas pixel is a hundredth of a unit
+    auto* brt = board->AddComponent<RectTransform>();
+    brt->sizeDelta = {1080, 1920};
+    board->AddComponent<Canvas>()->mode = CanvasMode::World;
+    Node* label = ui.Element({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {0, 0}, board);
+    // The element spans one canvas pixel per screen pixel here, centred on world (1, -2).
+    ExpectRect(ui.Pixels(label), {590, 1110, 690, 1210}, "world canvas element");
+
+    auto centre = ui.rs.ScreenCentreOf(label);
+    ASSERT_TRUE(centre);
+    EXPECT_NEAR(centre->x, 640, 1e-3);
+    EXPECT_NEAR(centre->y, 1160, 1e-3);
+    // A node that draws nothing itself: the centre of what its children draw.
+    Node* group = ui.world.CreateNode("group", ui.canvas);
+    ui.Element({0, 1}, {0, 1}, {0, 1}, {100, 100}, {0, 0}, group);
+    centre = ui.rs.ScreenCentreOf(group);
+    ASSERT_TRUE(centre);
+    EXPECT_NEAR(centre->x, 50, 1e-3);
+    EXPECT_NEAR(centre->y, 50, 1e-3);
+    // Nothing drawn at all: where the main camera sees the node.
+    Node* empty = ui.world.CreateNode("empty");
+    empty->SetLocalPosition({-2, 1, 0});
+    centre = ui.rs.ScreenCentreOf(empty);
+    ASSERT_TRUE(centre);
+    EXPECT_NEAR(centre->x, 340, 1e-3);
+    EXPECT_NEAR(centre->y, 860, 1e-3);
+    empty->SetActive(false);
+    EXPECT_FALSE(ui.rs.ScreenCentreOf(empty));
+}
+
 } // namespace
 } // namespace engine
