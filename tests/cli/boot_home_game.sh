@@ -70,7 +70,7 @@ def near(got, want, tolerance=24):
     return all(abs(g - w) <= tolerance for g, w in zip(got, want))
 
 failures = []
-def check(shot, points):
+def check(shot, points, absent=()):
     width, height, pixel = read_png(f"{sys.argv[1]}/{shot}.png")
     if (width, height) != (1080, 1920):
         failures.append(f"{shot}: size {width}x{height}, expected 1080x1920")
@@ -82,15 +82,20 @@ def check(shot, points):
         got = pixel(x, y)
         if not near(got, want):
             failures.append(f"{shot}: {name} at ({x},{y}) is {got}, expected about {want}")
+    for name, x, y, unwanted in absent:
+        got = pixel(x, y)
+        if near(got, unwanted):
+            failures.append(f"{shot}: {name} at ({x},{y}) is {got}: still the previous screen")
 
-sky, stone, green, orange, banner = (143, 204, 242), (41, 51, 77), (92, 194, 58), (245, 154, 46), (200, 64, 58)
+sky, green, orange, banner = (143, 204, 242), (92, 194, 58), (245, 154, 46), (200, 64, 58)
 home = [("sky background", 40, 960), ("sky background", 1040, 1300), ("fight button", 370, 1545),
         ("title banner", 420, 460)]
 home = [(n, x, y, c) for (n, x, y), c in zip(home, [sky, sky, green, banner])]
 check("home", home)
 check("home-again", home)
-check("game", [("stone background", 540, 1000, stone), ("stone background", 60, 1800, stone),
-               ("home button", 60, 110, orange)])
+# The game scene's look beyond its home button belongs to the board; it must no longer be the home screen.
+check("game", [("home button", 60, 110, orange), ("home button", 190, 110, orange)],
+      absent=[("home sky", 40, 960, sky), ("fight button", 370, 1545, green)])
 if failures:
     print("\n".join(failures))
     sys.exit(1)

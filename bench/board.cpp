@@ -1,0 +1,181 @@
+// The board's costs on a 40-block level: a full layout, a replay refresh that renews nothing, and the
+// target collection and path searches of one turn. Also reports whether laying out a level no larger
+// than any before it made new blocks or occupants (the goal is none).
+#include "engine/io/DataDirectory.h"
+#include "engine/io/Log.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/World.h"
+#include "game/board/BoardSceneBuilder.h"
+#include "game/board/PathSearch.h"
+#include "game/board/Slot.h"
+#include "game/board/TargetOrder.h"
+#include "game/board/Tower.h"
+#include "game/characters/SlotObjectPool.h"
+#include "game/core/GameManager.h"
+#include "game/scenes/Scenes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+// Eight rows of five blocks, all at height 12 so that every block touches its diagonal neighbours: the
+// hero's reach is the whole board. Monsters, items, traps and empty blocks are mixed through it.
+LevelData FortyBlocks(int variant) {
+    const EObject kinds[] = {EObject::Empty,  EObject::Monster, EObject::Sword, EObject::Empty, EObject::Trap,
+                             EObject::Fruit,  EObject::Empty,   EObject::Monster, EObject::Shield, EObject::Empty};
+    LevelData level;
+    int n = 0;
+    for (int row = 0; row < 8; ++row) {
+        RowData r;
+        for (int k = 0; k < 5; ++k, ++n) {
+            SlotData s;
+            s.X = row % 2 + 2 * k;
+            s.startYOffset = 12 - (row + 10);
+            s.characterType = n == 0 ? EObject::Player : kinds[(n + variant) % 10];
+            s.damage = s.characterType == EObject::Player ? 50 : 1 + n % 7;
+            r.slotDatas.push_back(s);
+        }
+        level.rowDatas.push_back(r);
+    }
+    return level;
+}
+
+// The game headless on its game scene, as a player reaches it.
+struct Game {
+    Game() {
+        std::string dir = (std::filesystem::temp_directory_path() / "spire-bench-XXXXXX").string();
+        if (!::mkdtemp(dir.data())) std::abort();
+        data = dir;
+        engine::Log::SetQuiet(true);
+        engine::DataDirectory::Use(data);
+        world = std::make_unique<engine::World>(engine::World::Options{1.0f / 60.0f, 1, {}});
+        render = std::make_unique<engine::RenderSystem>(*world);
+        RegisterGameScenes(*world, BuildBoard);
+        world->scenes().LoadSceneNow(kBootScene);
+        for (int i = 0; i < 200; ++i) world->Frame();
+        GameManager::instance()->changeScene->Change(kGameScene);
+        for (int i = 0; i < 200; ++i) world->Frame();
+        tower = Tower::instance();
+    }
+    ~Game() {
+        render.reset();
+        world.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(data, ec);
+    }
+    std::size_t Made() const {
+        std::size_t n = tower->slotPool.size();
+        for (const auto& pool : tower->slotObjPools) n += pool->Made();
+        return n;
+    }
+    std::filesystem::path data;
+    std::unique_ptr<engine::World> world;
+    std::unique_ptr<engine::RenderSystem> render;
+    Tower* tower = nullptr;
+};
+
+void BM_FullLayout40(benchmark::State& state) {
+    Game game;
+    const LevelData levels[2] = {FortyBlocks(0), FortyBlocks(3)};
+    game.tower->SetData(levels[0], 100);
+    game.tower->SetData(levels[1], 101);
+    const std::size_t made = game.Made();
+    int i = 0;
+    for (auto _ : state) {
+        // A different record each time, so every call is a full layout.
+        game.tower->SetData(levels[i & 1], 100 + (i & 1));
+        ++i;
+    }
+    state.counters["new_objects"] = static_cast<double>(game.Made() - made);
+    state.counters["blocks"] = static_cast<double>(game.tower->slots.size());
+}
+BENCHMARK(BM_FullLayout40)->Unit(benchmark::kMicrosecond);
+
+void BM_ReplayRefreshNothingChanged40(benchmark::State& state) {
+    Game game;
+    const LevelData level = FortyBlocks(0);
+    game.tower->SetData(level, 100);
+    for (int f = 0; f < 600; ++f) game.world->Frame(); // risen and ready
+    const std::size_t made = game.Made();
+    for (auto _ : state) game.tower->SetData(level, 100); // the same record: the refresh routine
+    state.counters["new_objects"] = static_cast<double>(game.Made() - made);
+}
+BENCHMARK(BM_ReplayRefreshNothingChanged40)->Unit(benchmark::kMicrosecond);
+
+// What a turn computes: the targets touching the hero's group, their order, and every pass's search
+// (from the first remaining target on until one is reachable). Between passes the board changes as in
+// play: the target's block empties and the hero stands next to it, which opens further paths. The
+// changes are undone after each turn (inside the timing; they are a few handle writes).
+void BM_TurnSearches40(benchmark::State& state) {
+    Game game;
+    Tower* tower = game.tower;
+    tower->SetData(FortyBlocks(0), 100);
+    for (int f = 0; f < 600; ++f) game.world->Frame();
+    std::vector<Slot*> targets, path;
+    std::vector<const Slot*> visited;
+    struct Change {
+        Slot* slot;
+        engine::Handle<SlotObject> before;
+    };
+    std::vector<Change> undo;
+    std::size_t found = 0, searches = 0;
+    for (auto _ : state) {
+        Slot* hero = tower->playerSlot;
+        Neighbors::Rebuild(tower->slots, *hero, targets, Neighbors::Collection::All);
+        const int monsters = TargetOrder::KeepOccupants(targets);
+        benchmark::DoNotOptimize(TargetOrder::IgnorePrincess(tower->slots, monsters));
+        TargetOrder::Sort(targets);
+        found = searches = 0;
+        while (!targets.empty()) {
+            auto it = targets.begin();
+            for (; it != targets.end(); ++it) {
+                ++searches;
+                if (PathSearch::FindTurnPath(tower->slots, **it, path, *hero, visited)) break;
+            }
+            if (it == targets.end()) break;
+            ++found;
+            Slot* target = *it;
+            undo.push_back({target, target->currentObj});
+            target->currentObj = nullptr;
+            if (path.size() >= 2) {
+                Slot* next = path[path.size() - 2];
+                undo.push_back({hero, hero->currentObj});
+                undo.push_back({next, next->currentObj});
+                next->currentObj = hero->currentObj;
+                hero->currentObj = nullptr;
+                hero = next;
+            }
+            targets.erase(it);
+        }
+        for (auto c = undo.rbegin(); c != undo.rend(); ++c) c->slot->currentObj = c->before;
+        undo.clear();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["paths"] = static_cast<double>(found);
+    state.counters["searches"] = static_cast<double>(searches);
+}
+BENCHMARK(BM_TurnSearches40)->Unit(benchmark::kMicrosecond);
+
+// The real MoveDone (targets, order, the turn's first step) on the same board, for comparison.
+void BM_MoveDone40(benchmark::State& state) {
+    Game game;
+    Tower* tower = game.tower;
+    tower->SetData(FortyBlocks(0), 100);
+    for (int f = 0; f < 600; ++f) game.world->Frame();
+    for (auto _ : state) {
+        tower->MoveDone();
+        state.PauseTiming();
+        tower->StopAllRoutines();
+        tower->Lock(false);
+        state.ResumeTiming();
+    }
+    state.counters["targets"] = static_cast<double>(tower->surfaceTargets.size());
+}
+BENCHMARK(BM_MoveDone40)->Unit(benchmark::kMicrosecond);
+
+} // namespace
