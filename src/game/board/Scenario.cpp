@@ -1,0 +1,649 @@
+#include "game/board/Scenario.h"
+
+#include "engine/app/LaunchOptions.h"
+#include "engine/input/Input.h"
+#include "engine/io/AtomicFile.h"
+#include "engine/io/DataDirectory.h"
+#include "engine/io/Log.h"
+#include "engine/io/Resources.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/World.h"
+#include "game/board/BoardSceneBuilder.h"
+#include "game/board/Slot.h"
+#include "game/board/Tower.h"
+#include "game/board/Tutorial.h"
+#include "game/characters/Player.h"
+#include "game/characters/SlotObject.h"
+#include "game/core/ChangeScene.h"
+#include "game/core/GameManager.h"
+#include "game/scenes/Scenes.h"
+#include "game/services/ServiceHub.h"
+#include "game/services/ServiceObjects.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <ostream>
+#include <sstream>
+#include <system_error>
+#include <type_traits>
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+// Generous bounds on what a healthy game needs: boot and home take under 3 s, a level's rise a few
+// seconds, a turn a few seconds per target. Beyond them the game is stuck and the scenario says so.
+constexpr float kMaxBootSeconds = 20;
+constexpr float kMaxReadySeconds = 60;
+constexpr float kMaxTurnSeconds = 300;
+constexpr float kMaxPausedSeconds = 30;
+// A drawn height this close to the asked one counts as reached (the release rounds to the nearest).
+constexpr float kHeightTolerance = 0.05f;
+// A phone about 2.6 inches wide, as the game's shell assumes for a 1080-pixel screen.
+constexpr int kScreenWidth = 1080, kScreenHeight = 1920;
+constexpr float kScreenDpi = kScreenWidth / 2.6f;
+
+bool ParseInt(const std::string& word, int& out) {
+    const char* end = word.data() + word.size();
+    auto [p, ec] = std::from_chars(word.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+bool ParseSeconds(const std::string& word, float& out) {
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(word.c_str(), &end);
+    if (word.empty() || end != word.c_str() + word.size() || errno != 0 || !std::isfinite(v) || v < 0)
+        return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
+// Reads commands from `words`; `whereOf(i)` names word i in messages.
+template <class WhereOf>
+std::optional<std::vector<ScenarioCommand>> ParseWords(const std::vector<std::string>& words, WhereOf whereOf,
+                                                       std::string& error) {
+    std::vector<ScenarioCommand> commands;
+    std::size_t i = 0;
+    while (i < words.size()) {
+        ScenarioCommand c;
+        c.where = whereOf(i);
+        const std::string& word = words[i++];
+        if (word == "state") {
+            c.kind = ScenarioCommand::Kind::State;
+        } else if (word == "wait") {
+            c.kind = ScenarioCommand::Kind::Wait;
+            if (i == words.size()) {
+                error = c.where + ": wait needs SECONDS";
+                return std::nullopt;
+            }
+            if (!ParseSeconds(words[i], c.seconds)) {
+                error = whereOf(i) + ": wait: \"" + words[i] + "\" is not a number of seconds (0 or more)";
+                return std::nullopt;
+            }
+            ++i;
+        } else if (word == "drag") {
+            c.kind = ScenarioCommand::Kind::Drag;
+            if (i == words.size() || !ParseInt(words[i], c.block) || c.block < 0) {
+                error = c.where + ": drag needs a block index (0 or more), then one or more heights" +
+                        (i < words.size() ? ", found \"" + words[i] + "\"" : "");
+                return std::nullopt;
+            }
+            ++i;
+            int h = 0;
+            while (i < words.size() && ParseInt(words[i], h)) {
+                c.heights.push_back(h);
+                ++i;
+            }
+            if (c.heights.empty()) {
+                error = c.where + ": drag " + std::to_string(c.block) + " needs at least one height" +
+                        (i < words.size() ? ", found \"" + words[i] + "\"" : "");
+                return std::nullopt;
+            }
+        } else {
+            error = c.where + ": unknown command \"" + word + "\" (commands: drag, wait, state)";
+            return std::nullopt;
+        }
+        commands.push_back(std::move(c));
+    }
+    return commands;
+}
+
+// Single precision numbers written with the fewest digits that read back as the same float (0.3, not
+// 0.30000001192092896).
+double Shortest(float v) {
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    if (ec != std::errc()) return v;
+    return std::strtod(std::string(buffer, end).c_str(), nullptr);
+}
+
+nlohmann::ordered_json Occupant(const SlotObject* o) {
+    if (!o) return nullptr;
+    nlohmann::ordered_json j;
+    j["type"] = EObjectName(o->characterType);
+    j["Id"] = o->Id;
+    j["damage"] = o->damage;
+    j["bonusRatio"] = Shortest(o->bonusRatio);
+    j["shield"] = o->shield;
+    return j;
+}
+
+// The weapon in the hero's hand; bare hands while the hero carries no weapon field.
+template <class Hero> std::string WeaponName(const Hero& hero) {
+    if constexpr (requires { hero.weapon; })
+        return std::string(EObjectName(hero.weapon));
+    else
+        return std::string(EObjectName(EObject::Empty));
+}
+
+template <class T> engine::Node* NodeOf(T* p) {
+    if constexpr (std::is_base_of_v<engine::Node, T>)
+        return p;
+    else
+        return p ? p->node() : nullptr;
+}
+
+// The button that closes the first level's paused explanation, when the tutorial has one.
+template <class Guide> engine::Node* OkButtonOf(Guide* guide) {
+    if constexpr (requires { guide->okBtn.get(); })
+        return guide ? NodeOf(guide->okBtn.get()) : nullptr;
+    else
+        return nullptr;
+}
+
+} // namespace
+
+std::optional<std::vector<ScenarioCommand>> ParseScenarioWords(const std::vector<std::string>& words,
+                                                               std::string& error) {
+    return ParseWords(
+        words, [&](std::size_t i) { return "argument \"" + (i < words.size() ? words[i] : "") + "\""; },
+        error);
+}
+
+std::optional<std::vector<ScenarioCommand>>
+ParseScenarioScript(const std::string& text, const std::string& source, std::string& error) {
+    std::vector<ScenarioCommand> all;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream in(line);
+        std::vector<std::string> words;
+        for (std::string w; in >> w;)
+            words.push_back(w);
+        if (words.empty()) continue;
+        const std::string where = source + ":" + std::to_string(number);
+        auto commands = ParseWords(
+            words, [&](std::size_t) { return where; }, error);
+        if (!commands) return std::nullopt;
+        if (commands->size() != 1) {
+            error = where + ": one command per line";
+            return std::nullopt;
+        }
+        all.push_back(std::move(commands->front()));
+    }
+    return all;
+}
+
+// ---- folders and events -------------------------------------------------------------------------------
+
+/// A fresh folder under the system's temporary directory, removed with everything in it.
+struct Scenario::Folder {
+    std::filesystem::path path;
+
+    static std::unique_ptr<Folder> Make(const char* prefix, std::string& error) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            error = "cannot make a temporary folder in " + std::filesystem::temp_directory_path().string();
+            return nullptr;
+        }
+        auto folder = std::make_unique<Folder>();
+        folder->path = pattern;
+        return folder;
+    }
+    ~Folder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+/// Every analytics and attribution call of the run, in call order across both services (each service's
+/// own file numbers only its own lines).
+struct Scenario::Events {
+    mutable std::mutex mutex;
+    std::vector<std::pair<const char*, std::string>> lines; // service, logged line
+
+    void Add(const char* service, const std::string& line) {
+        std::lock_guard lock(mutex);
+        lines.emplace_back(service, line);
+    }
+
+    nlohmann::ordered_json ToJson() const {
+        std::lock_guard lock(mutex);
+        auto out = nlohmann::ordered_json::array();
+        for (const auto& [service, text] : lines) {
+            auto line = nlohmann::ordered_json::parse(text, nullptr, false);
+            if (line.is_discarded()) continue;
+            nlohmann::ordered_json e;
+            e["service"] = service;
+            const std::string type = line.value("type", "");
+            if (type == "event") {
+                e["name"] = line["name"];
+                e["params"] = line["params"];
+            } else {
+                // Calls other than events (the dependency check, user properties, the start) are named by
+                // their kind and carry their logged fields as parameters.
+                e["name"] = type;
+                auto params = nlohmann::ordered_json::object();
+                for (auto it = line.begin(); it != line.end(); ++it)
+                    if (it.key() != "seq" && it.key() != "type") params[it.key()] = it.value();
+                e["params"] = std::move(params);
+            }
+            out.push_back(std::move(e));
+        }
+        return out;
+    }
+};
+
+// ---- start ------------------------------------------------------------------------------------------------
+
+Scenario::Scenario() : events_(std::make_unique<Events>()) {}
+
+Scenario::~Scenario() {
+    hub_.reset();
+    input_.reset();
+    render_.reset();
+    world_.reset();
+    if (levelFolder_) engine::Resources::SetRoots({});
+    if (dataFolder_) {
+        engine::Log::SetFile({});
+        if (!previousDataDir_.empty()) engine::DataDirectory::Use(previousDataDir_);
+    }
+}
+
+std::unique_ptr<Scenario> Scenario::Start(const ScenarioOptions& options, std::string& error) {
+    std::unique_ptr<Scenario> scenario(new Scenario());
+    if (!scenario->Boot(options, error)) return nullptr;
+    return scenario;
+}
+
+bool Scenario::Boot(const ScenarioOptions& options, std::string& error) {
+    if (options.level && *options.level < 0) {
+        error = "level " + std::to_string(*options.level) + ": level numbers start at 0";
+        return false;
+    }
+    std::optional<std::string> levelText;
+    if (options.levelFile) {
+        std::string why;
+        levelText = engine::ReadTextFile(*options.levelFile, &why);
+        if (!levelText) {
+            error = "level record " + options.levelFile->string() + ": cannot be read: " + why;
+            return false;
+        }
+        if (!ParseLevelData(*levelText, options.levelFile->string(), &error)) return false;
+    } else if (options.level && !LevelRecordExists(*options.level)) {
+        error = "level " + std::to_string(*options.level) + ": no playable record " +
+                LevelResourcePath(*options.level) + ".json in the assets";
+        return false;
+    }
+
+    previousDataDir_ = engine::DataDirectory::Path();
+    std::filesystem::path dataDir;
+    if (options.dataDir) {
+        dataDir = *options.dataDir;
+    } else {
+        dataFolder_ = Folder::Make("spire-sim-data-", error);
+        if (!dataFolder_) return false;
+        dataDir = dataFolder_->path;
+    }
+    if (!engine::DataDirectory::Use(dataDir, &error)) return false;
+    engine::Log::UseDataDirectory();
+
+    std::optional<int> level = options.level;
+    if (levelText) {
+        // The record joins the assets under the level number it plays as, in a folder searched first.
+        if (!level) level = kScenarioLevelFileNumber;
+        levelFolder_ = Folder::Make("spire-sim-level-", error);
+        if (!levelFolder_) return false;
+        const auto file = levelFolder_->path / (LevelResourcePath(*level) + ".json");
+        std::filesystem::create_directories(file.parent_path());
+        if (!engine::WriteFileAtomically(file, *levelText, &error)) return false;
+        auto roots = engine::Resources::Roots();
+        roots.insert(roots.begin(), levelFolder_->path);
+        engine::Resources::SetRoots(roots);
+    }
+
+    world_ = std::make_unique<engine::World>(engine::World::Options{kFrame, options.seed, {}});
+    render_ = std::make_unique<engine::RenderSystem>(*world_);
+    render_->SetNativeScreen(kScreenWidth, kScreenHeight, kScreenDpi);
+    input_ = std::make_unique<engine::Input>(*world_, *render_);
+
+    engine::LaunchOptions launch;
+    launch.headless = true;
+    launch.seed = options.seed;
+    hub_ = ServiceHub::Start(*world_, launch);
+    // The lines logged while the services started come first; every later call arrives in order.
+    for (const auto& line : hub_->Local().analytics.Lines())
+        events_->Add("analytics", line);
+    for (const auto& line : hub_->Local().attribution.Lines())
+        events_->Add("attribution", line);
+    Events* events = events_.get();
+    hub_->Local().analytics.SetListener(
+        [events](const std::string& line) { events->Add("analytics", line); });
+    hub_->Local().attribution.SetListener(
+        [events](const std::string& line) { events->Add("attribution", line); });
+
+    RegisterGameScenes(*world_, BuildBoard);
+    world_->scenes().LoadSceneNow(kBootScene);
+    AddServiceObjects(*world_, nullptr); // adds nothing when the boot scene brought its own
+    GameManager* manager = GameManager::instance();
+    if (!manager) {
+        error = "the boot scene made no game manager";
+        return false;
+    }
+    PlayerData::Values values = manager->playerData.GetValues();
+    if (level) values.currentLevelId = *level;
+    manager->playerData = PlayerData(values);
+    manager->playerData.SetCoinChangedNotification(&manager->onCoinChanged);
+    if (!LevelRecordExists(values.currentLevelId)) {
+        error = "the player's level " + std::to_string(values.currentLevelId) + " has no record (" +
+                LevelResourcePath(values.currentLevelId) + ".json): every level is cleared";
+        return false;
+    }
+
+    if (!RunUntil([&] { return world_->scenes().ActiveSceneIndex() == kHomeScene && !InputBlocked(); },
+                  kMaxBootSeconds)) {
+        error = "the home screen never opened";
+        return false;
+    }
+    manager->changeScene->Change(kGameScene);
+    if (!RunUntil(
+            [&] {
+                const Tower* t = tower();
+                return world_->scenes().ActiveSceneIndex() == kGameScene && t && !t->finished && !t->locked &&
+                       !InputBlocked();
+            },
+            kMaxReadySeconds)) {
+        error = "level " + std::to_string(values.currentLevelId) + " never became playable";
+        return false;
+    }
+    return true;
+}
+
+// ---- running
+// ------------------------------------------------------------------------------------------------
+
+Tower* Scenario::tower() const {
+    return Tower::instance();
+}
+
+void Scenario::Frame() {
+    world_->Frame(kFrame);
+}
+
+bool Scenario::RunUntil(const std::function<bool()>& done, float maxSeconds) {
+    const int limit = static_cast<int>(std::lround(maxSeconds / kFrame));
+    for (int i = 0; i < limit; ++i) {
+        if (done()) return true;
+        Frame();
+    }
+    return done();
+}
+
+void Scenario::Wait(float seconds) {
+    const int frames = static_cast<int>(std::lround(seconds / kFrame));
+    for (int i = 0; i < frames; ++i)
+        Frame();
+}
+
+bool Scenario::InputBlocked() const {
+    const GameManager* manager = GameManager::instance();
+    const ChangeScene* overlay = manager ? manager->changeScene.get() : nullptr;
+    return overlay && overlay->bg && overlay->bg->raycastTarget && overlay->bg->node()->ActiveInHierarchy();
+}
+
+// A point of the block's picture where a press reaches the block (directly or through what stands in it):
+// the centre when nothing covers it, else the nearest uncovered point of a small grid around it.
+std::optional<engine::Vec2> Scenario::PressPoint(Slot* s) {
+    auto centre = render_->ScreenCentreOf(s->spriteRenderer->node());
+    if (!centre) return std::nullopt;
+    auto reaches = [&](engine::Vec2 at) {
+        const engine::Node* handler = render_->HitTest(at).handler;
+        return handler && (handler == s->node() || (s->currentObj && handler == s->currentObj->node()) ||
+                           (s->trap && handler == s->trap->node()));
+    };
+    std::vector<engine::Vec2> offsets;
+    for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -4; dx <= 4; ++dx)
+            offsets.push_back({dx * 20.0f, dy * 20.0f});
+    std::stable_sort(offsets.begin(), offsets.end(), [](engine::Vec2 a, engine::Vec2 b) {
+        return a.x * a.x + a.y * a.y < b.x * b.x + b.y * b.y;
+    });
+    for (engine::Vec2 o : offsets) {
+        const engine::Vec2 at{centre->x + o.x, centre->y + o.y};
+        if (reaches(at)) return at;
+    }
+    return std::nullopt;
+}
+
+bool Scenario::MoveBlockTo(Slot* s, float height, std::string& error) {
+    const GameManager* manager = GameManager::instance();
+    const engine::Camera* camera = engine::Camera::Main(world_.get());
+    // Pointer pixels per height step: the drag maps the pointer's world height through the screen ratios.
+    const float pixelsPerStep = tower()->unitHeight / 100 * manager->scaleRatio / manager->heightRatio *
+                                camera->PixelsPerUnit(render_->Height());
+    // A finger moves a quarter of a step per frame at most, so every height on the way is crossed in turn.
+    const float stride = pixelsPerStep / 4;
+    auto moveTo = [&](float y) {
+        const float distance = y - pointer_.y;
+        int frames = std::max(1, static_cast<int>(std::ceil(std::abs(distance) / stride)));
+        // The first movement only starts the drag; the block is drawn from the next one on.
+        if (!s->draging && distance != 0) frames = std::max(frames, 2);
+        const float from = pointer_.y;
+        for (int k = 1; k <= frames; ++k) {
+            pointer_.y = from + distance * static_cast<float>(k) / static_cast<float>(frames);
+            input_->PointerMove(0, pointer_);
+            Frame();
+        }
+    };
+    if (std::abs(s->dragYId - height) <= kHeightTolerance) return true;
+    moveTo(pointer_.y - (height - s->dragYId) * pixelsPerStep);
+    for (int attempt = 0; attempt < 3 && std::abs(s->dragYId - height) > kHeightTolerance; ++attempt)
+        moveTo(pointer_.y + (s->dragYId - height) * pixelsPerStep);
+    if (std::abs(s->dragYId - height) > kHeightTolerance) {
+        std::ostringstream why;
+        why << "the block could not be drawn at height " << height << " (it is drawn at " << s->dragYId
+            << ")";
+        error = why.str();
+        return false;
+    }
+    return true;
+}
+
+void Scenario::Tap(engine::Vec2 at) {
+    pointer_ = at;
+    input_->PointerDown(0, at, true);
+    Frame();
+    input_->PointerUp(0, at);
+    Frame();
+}
+
+bool Scenario::PressOkWhenPaused() {
+    engine::Node* ok = OkButtonOf(tower() ? tower()->tutorial.get() : nullptr);
+    if (!ok || !ok->ActiveInHierarchy()) return false;
+    auto centre = render_->ScreenCentreOf(ok);
+    if (!centre) return false;
+    const engine::Node* handler = render_->HitTest(*centre).handler;
+    if (!handler || (handler != ok && !handler->IsChildOf(ok) && !ok->IsChildOf(handler))) return false;
+    Tap(*centre);
+    return true;
+}
+
+bool Scenario::FinishTurn(std::string& error) {
+    const int limit = static_cast<int>(std::lround(kMaxTurnSeconds / kFrame));
+    const int pausedLimit = static_cast<int>(std::lround(kMaxPausedSeconds / kFrame));
+    int paused = 0;
+    for (int i = 0; i < limit; ++i) {
+        const Tower* t = tower();
+        if (!t || t->finished || !t->locked) return true;
+        if (world_->clock().TimeScale() == 0) {
+            // The game stopped its clock for an explanation: go on with its button once it shows.
+            if (PressOkWhenPaused()) {
+                paused = 0;
+                continue;
+            }
+            if (++paused > pausedLimit) {
+                error = "the game stays paused and shows no button to go on";
+                return false;
+            }
+        }
+        Frame();
+    }
+    error = "the turn did not end within " + std::to_string(static_cast<int>(kMaxTurnSeconds)) + " s";
+    return false;
+}
+
+bool Scenario::Drag(int block, const std::vector<int>& heights, std::string& error) {
+    Tower* t = tower();
+    const std::string what = "drag " + std::to_string(block);
+    if (!t) {
+        error = what + ": the game scene has no board";
+        return false;
+    }
+    Slot* s = t->GetSlot(block);
+    if (block < 0 || !s) {
+        error = what + ": the board has " + std::to_string(t->slots.size()) + " blocks (0 to " +
+                std::to_string(static_cast<int>(t->slots.size()) - 1) + ")";
+        return false;
+    }
+    if (heights.empty()) {
+        error = what + ": no height given";
+        return false;
+    }
+    for (int h : heights)
+        if (h < 10 || h > t->highestY) {
+            error = what + ": height " + std::to_string(h) + " is outside the board (10 to " +
+                    std::to_string(t->highestY) + ")";
+            return false;
+        }
+    if (t->finished) {
+        error = what + ": the level is " + Outcome() + "; no more moves";
+        return false;
+    }
+    if (t->locked) {
+        error = what + ": the board takes no drags now";
+        return false;
+    }
+    if (!t->CheckTutorial(s)) {
+        error = what + ": this tutorial level lets only block " + std::to_string(t->currentLevelId) + " move";
+        return false;
+    }
+    auto at = PressPoint(s);
+    if (!at) {
+        error = what + ": the block is covered everywhere near its centre; a press cannot reach it";
+        return false;
+    }
+
+    pointer_ = *at;
+    input_->PointerDown(0, pointer_, true);
+    Frame();
+    if (!s->canDrag) {
+        error = what + ": the block refused the press";
+        input_->PointerUp(0, pointer_);
+        Frame();
+        return false;
+    }
+    for (int h : heights) {
+        std::string why;
+        if (!MoveBlockTo(s, static_cast<float>(h), why)) {
+            error = what + ": " + why;
+            input_->PointerUp(0, pointer_);
+            Frame();
+            return false;
+        }
+    }
+    input_->PointerUp(0, pointer_);
+    Frame();
+    std::string why;
+    if (!FinishTurn(why)) {
+        error = what + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+bool Scenario::Run(const ScenarioCommand& command, std::ostream& out, std::string& error) {
+    switch (command.kind) {
+    case ScenarioCommand::Kind::State:
+        out << State().dump() << '\n';
+        return true;
+    case ScenarioCommand::Kind::Wait:
+        Wait(command.seconds);
+        return true;
+    case ScenarioCommand::Kind::Drag:
+        if (Drag(command.block, command.heights, error)) return true;
+        error = command.where + ": " + error;
+        return false;
+    }
+    return false;
+}
+
+// ---- state
+// ---------------------------------------------------------------------------------------------------
+
+std::string Scenario::Outcome() const {
+    const Tower* t = tower();
+    const GameManager* manager = GameManager::instance();
+    if (!t || !manager || !t->finished) return "playing";
+    // A victory raises the player's level past the level on the board; a defeat leaves it.
+    return manager->playerData.CurrentLevelId() > t->currentLevelId ? "won" : "lost";
+}
+
+nlohmann::ordered_json Scenario::State() const {
+    const Tower* t = tower();
+    const GameManager* manager = GameManager::instance();
+    nlohmann::ordered_json j;
+    j["level"] = t ? t->currentLevelId : -1;
+    j["outcome"] = Outcome();
+    j["locked"] = t && t->locked;
+    j["finished"] = t && t->finished;
+    j["coin"] = manager ? manager->playerData.Coin() : 0;
+    j["currentLevelId"] = manager ? manager->playerData.CurrentLevelId() : 0;
+
+    nlohmann::ordered_json hero = nullptr;
+    if (const Player* p = t ? t->player.get() : nullptr) {
+        hero = nlohmann::ordered_json::object();
+        hero["damage"] = p->damage;
+        hero["shield"] = p->shield;
+        hero["arrow"] = p->hasArrowDamage;
+        hero["weapon"] = WeaponName(*p);
+        auto at = std::find(t->slots.begin(), t->slots.end(), t->playerSlot);
+        hero["slot"] = at == t->slots.end() ? nlohmann::ordered_json(nullptr)
+                                            : nlohmann::ordered_json(at - t->slots.begin());
+    }
+    j["hero"] = std::move(hero);
+
+    auto slots = nlohmann::ordered_json::array();
+    if (t)
+        for (std::size_t i = 0; i < t->slots.size(); ++i) {
+            const Slot* s = t->slots[i];
+            nlohmann::ordered_json b;
+            b["index"] = i;
+            b["X"] = s->originPositionID.x;
+            b["row"] = s->originPositionID.y;
+            b["height"] = s->currentYId;
+            b["occupant"] = Occupant(s->currentObj.get());
+            b["trap"] = Occupant(s->trap.get());
+            slots.push_back(std::move(b));
+        }
+    j["slots"] = std::move(slots);
+    j["events"] = events_->ToJson();
+    return j;
+}

@@ -1,0 +1,117 @@
+#pragma once
+// A scripted run of the real game, headless: it boots, passes the home screen, opens the game scene on one
+// level and plays moves through the real pointer path, one frame of exactly 1/60 s at a time with a seeded
+// random generator, so the same scenario always plays out the same way. Level designers and tests use it
+// (through the spire-sim tool or directly) to check that a level plays as intended.
+//
+// Moves: a drag presses a block where it can be touched, moves the pointer until the block is drawn at
+// each given height index in turn, releases it, and runs the game until the turn is over (the board takes
+// drags again, or the level was won or lost). On the first level the turn pauses the game for an
+// explanation; the scenario presses its button, as a player would, and the turn goes on.
+#include "engine/scene/Math.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ServiceHub;
+class Slot;
+class Tower;
+
+namespace engine {
+class Input;
+class RenderSystem;
+class World;
+} // namespace engine
+
+/// One scenario command.
+struct ScenarioCommand {
+    enum class Kind { Drag, Wait, State };
+    Kind kind = Kind::State;
+    int block = 0;            ///< drag: index of the block in the board's block list
+    std::vector<int> heights; ///< drag: the height indices to draw it at, in turn (at least one)
+    float seconds = 0;        ///< wait: game seconds
+    std::string where;        ///< where it was written ("argument 3", "moves.txt:4"), for messages
+};
+
+/// Parses commands written as separate words: `drag 0 11 state wait 1.5`. A drag takes every whole number
+/// that follows it as a height. On a fault returns nothing and sets `error` naming the word and the fault.
+std::optional<std::vector<ScenarioCommand>> ParseScenarioWords(const std::vector<std::string>& words,
+                                                               std::string& error);
+/// Parses a script: one command per line; blank lines and text after '#' are ignored. `source` names the
+/// script in messages.
+std::optional<std::vector<ScenarioCommand>>
+ParseScenarioScript(const std::string& text, const std::string& source, std::string& error);
+
+struct ScenarioOptions {
+    /// The level number to play. Without it: the level of `levelFile` is played as level 5, and without a
+    /// level file the player's current level (from the save in the data directory) is played.
+    std::optional<int> level;
+    /// A level record to play instead of the authored one.
+    std::optional<std::filesystem::path> levelFile;
+    std::uint64_t seed = 1;
+    /// The data directory (save, preferences, event files). Without one the run uses a fresh temporary
+    /// folder, removed afterwards: a scenario never touches the player's own save by accident.
+    std::optional<std::filesystem::path> dataDir;
+};
+
+/// The level number a level file plays as when no level is given.
+inline constexpr int kScenarioLevelFileNumber = 5;
+
+class Scenario {
+  public:
+    /// Boots the game and runs until the level's board takes drags. Null on a fault (a bad level file, a
+    /// level without a record, a data directory that cannot be made, a board that never became playable),
+    /// with `error` naming it.
+    static std::unique_ptr<Scenario> Start(const ScenarioOptions& options, std::string& error);
+    ~Scenario();
+    Scenario(const Scenario&) = delete;
+    Scenario& operator=(const Scenario&) = delete;
+
+    /// Plays one move; false with `error` when it cannot be made (no such block, a height outside the
+    /// board, the level is over, the tutorial allows another block, the block cannot be touched, or the
+    /// turn never ends).
+    bool Drag(int block, const std::vector<int>& heights, std::string& error);
+    /// Runs the game for this many seconds of frames (a paused game stays paused).
+    void Wait(float seconds);
+    /// The board, the hero, the player's record and every analytics and attribution call so far.
+    nlohmann::ordered_json State() const;
+    /// "playing", "won" or "lost".
+    std::string Outcome() const;
+    /// Runs one command; `state` lines go to `out`.
+    bool Run(const ScenarioCommand& command, std::ostream& out, std::string& error);
+
+    engine::World& world() { return *world_; }
+    Tower* tower() const;
+
+  private:
+    struct Folder;
+    struct Events;
+    Scenario();
+    bool Boot(const ScenarioOptions& options, std::string& error);
+    void Frame();
+    bool RunUntil(const std::function<bool()>& done, float maxSeconds);
+    bool InputBlocked() const;
+    std::optional<engine::Vec2> PressPoint(Slot* s);
+    bool MoveBlockTo(Slot* s, float height, std::string& error);
+    bool FinishTurn(std::string& error);
+    bool PressOkWhenPaused();
+    void Tap(engine::Vec2 at);
+
+    std::unique_ptr<Folder> dataFolder_;  // the temporary data directory, when none was given
+    std::unique_ptr<Folder> levelFolder_; // the asset folder holding the level file's record
+    std::filesystem::path previousDataDir_;
+    std::unique_ptr<engine::World> world_;
+    std::unique_ptr<engine::RenderSystem> render_;
+    std::unique_ptr<engine::Input> input_;
+    std::unique_ptr<ServiceHub> hub_;
+    std::unique_ptr<Events> events_;
+    engine::Vec2 pointer_;
+};
