@@ -90,6 +90,8 @@ void Tower::LoadCurrentLevel(bool replay) {
 void Tower::SetData(const LevelData& data, int levelId) {
     finished = true;
     StopAllRoutines();
+    // The end-of-level framing lasts until the board is laid out again.
+    if (engine::Camera* framing = playerCamera.get()) framing->node()->SetActive(false);
     if (engine::Text* label = levelText.get()) label->text = "关卡 " + std::to_string(levelId + 1);
     if (unitHeight == 0) unitHeight = rowOffset - offsetY;
     if (!levelData || boardLevelId_ != levelId || *levelData != data) {

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/input/Button.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleBurst.h"
 #include "engine/render/Picture.h"
 #include "engine/render/RectTransform.h"
 #include "engine/render/SpriteRenderer.h"
@@ -23,11 +24,13 @@
 #include <optional>
 #include <vector>
 
+class LostUI;
 class Player;
 class Slot;
 class SlotObject;
 class SlotObjectPool;
 class Tutorial;
+class VictoryUI;
 
 class Tower : public engine::ComponentOf<Tower>, public Singleton<Tower> {
 public:
@@ -59,8 +62,15 @@ public:
     engine::Handle<engine::Node> woundedText, arrow, damageFlyText, levelItemFly, killEffect, playerSubspace,
         othersParent;
     engine::Handle<Tutorial> tutorial;
+    /// Strike effects, placed on the struck occupant and played.
+    engine::Handle<engine::ParticleBurst> arrowHitPS, fireBallPS, lightningPS, poisonPS;
+    /// Frames the hero at the end of a level: a second camera drawn over the board's, shown from the
+    /// victory or defeat until the next layout.
     engine::Handle<engine::Camera> playerCamera;
-    engine::Handle<engine::Node> victoryUI, lostUI, allLevelsClearPanel;
+    engine::Handle<VictoryUI> victoryUI;
+    engine::Handle<LostUI> lostUI;
+    /// Shown when the player asks to skip past the last level there is.
+    engine::Handle<engine::Node> allLevelsClearPanel;
     std::vector<engine::Handle<engine::RectTransform>> worldSpaceCanvas;
     /// One pool per occupant template; the first pool's parent is placed and scaled with the board.
     std::vector<engine::Handle<SlotObjectPool>> slotObjPools;
@@ -126,11 +136,26 @@ public:
     void ActiveCauHon();
 
     // ---- the level's end ---------------------------------------------------------------------------------
+    /// Won when no monster remains, or, with a princess, when she is freed before any remaining
+    /// monster's block in board order.
     bool checkWin() const;
+    /// Raises and saves the player's level, frames the hero, opens the victory panel and reports.
     void Victory(bool cauHon);
+    /// Ends the level lost: frames the fight, opens the defeat panel and reports.
     void Lost();
+    /// The replay button (ignored while `wait`): the same level again, its changed blocks renewed.
     void _Replay();
+    /// The skip button: the next level after a rewarded advertisement; past the last level it shows
+    /// allLevelsClearPanel instead.
+    void _SkipLevel();
+    /// Whether the record of the player's current level exists.
     bool HasLevelLeft() const;
+
+    // ---- strikes: an effect on the struck occupant, the last three with one of their sounds -----------
+    void ArrowHit(SlotObject* target);
+    void FireBallStrike(SlotObject* target);
+    void LightningStrike(SlotObject* target);
+    void PoisonStrike(SlotObject* target);
 
 protected:
     void Awake() override;
@@ -141,8 +166,7 @@ private:
     engine::Routine waitColumns();
     engine::Routine reloadSlots();
     engine::Routine attack();
-    engine::Routine afterVictory();
-    engine::Routine afterLoss();
+    engine::Routine victoryPanel(bool withPrincess);
     engine::Routine WaitT(float seconds);
     void loadSlots();
     Slot* NextFreeSlot();
@@ -150,6 +174,8 @@ private:
     void PlaceBoardNodes();
     void LogLevelStart();
     int CountMonsters() const;
+    void FrameEnd(engine::Vec3 at);
+    void StopHeroAndFlights();
 
     std::vector<const Slot*> visited_; ///< scratch space of the path searches
     std::vector<Slot*> refresh_;        ///< scratch space of the replay refresh

@@ -1,7 +1,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "game/board/Tower.h"
 #include "game/core/GameManager.h"
 #include "game/scenes/GameAudio.h"
+#include "game/scenes/GamePanels.h"
 #include "game/scenes/SceneEntry.h"
 #include "game/scenes/SceneKit.h"
 #include "game/scenes/Scenes.h"
@@ -12,7 +14,8 @@ namespace {
 constexpr Color kStone{0.16f, 0.20f, 0.30f, 1};
 } // namespace
 
-// Scene 2, the game: the board (built by `board` under the "Board" node) and the way back home.
+// Scene 2, the game: the board (built by `board` under the "Board" node), the end-of-level panels, the
+// skip button and the way back home.
 void BuildGameScene(engine::World& world, BoardBuilder board) {
     const auto audio = GameAudio();
     const GameManager* manager = GameManager::instance();
@@ -28,17 +31,28 @@ void BuildGameScene(engine::World& world, BoardBuilder board) {
     auto* start = entry->AddComponent<SceneEntry>();
 
     engine::Node* boardNode = world.CreateNode("Board");
+    const GamePanels panels = BuildGamePanels(world);
+    Tower* tower = nullptr;
     if (board) {
         board(world, boardNode);
+        // The board waits a moment before its first level, so its panels can be handed over here.
+        tower = boardNode->GetComponentInChildren<Tower>();
+        if (tower) AttachGamePanels(*tower, panels);
     } else {
         // Without a board the scene plays the first board music set itself.
         start->music = audio->GetAll({"music_egypt"});
     }
 
     engine::Canvas* canvas = scenekit::MakeCanvas(world, "GameCanvas", 10);
-    scenekit::MakeButton(world, "HomeButton", canvas->node(), {0, 1}, {120, -110}, {190, 150}, "ui/button_orange",
-                         "主页", 48, [] {
+    scenekit::MakeButton(world, "HomeButton", canvas->node(), {0, 1}, {120, -110}, {190, 150},
+                         "ui/button_orange", "主页", 48, [] {
                              GameManager* gm = GameManager::instance();
                              if (gm && gm->changeScene) gm->changeScene->Change(kHomeScene);
                          });
+    if (tower) {
+        scenekit::MakeButton(world, "SkipButton", canvas->node(), {1, 1}, {-120, -280}, {150, 150},
+                             "ui/button_round", "跳过", 40, [board_ = engine::Handle<Tower>(tower)] {
+                                 if (Tower* t = board_.get()) t->_SkipLevel();
+                             });
+    }
 }
