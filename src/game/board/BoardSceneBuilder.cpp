@@ -7,6 +7,7 @@
 #include "game/board/Slot.h"
 #include "game/board/Tower.h"
 #include "game/board/Tutorial.h"
+#include "game/board/TutorialBuilder.h"
 #include "game/characters/Player.h"
 #include "game/characters/Princess.h"
 #include "game/characters/SlotObject.h"
@@ -160,8 +161,7 @@ void BuildBoard(engine::World& world, Node* board) {
     castlePicture->node()->SetLocalScale({kArtScale, kArtScale, 1});
 
     Node* others = world.CreateNode("Others", space);
-    Node* tutorialNode = world.CreateNode("Tutorial", board);
-    auto* tutorial = tutorialNode->AddComponent<Tutorial>();
+    Tutorial* tutorial = BuildTutorial(world, board);
 
     engine::Canvas* canvas = scenekit::MakeCanvas(world, "BoardCanvas", 5);
     Node* labelNode = scenekit::MakeElement(world, "LevelText", canvas->node(), {0.5f, 1}, {0, -110}, {600, 120});
