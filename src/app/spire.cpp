@@ -1,16 +1,11 @@
-// The game: a portrait window (or a headless run for tests and tools) around the game's scenes.
+// The game: a portrait window (or a headless run for tests and tools) around the game's scenes, with the
+// local stand-ins of the outside services started before the boot scene loads.
 #include "engine/app/App.h"
 #include "engine/app/LaunchOptions.h"
 #include "engine/io/Log.h"
-#include "game/scenes/Scenes.h"
-
-// The tower board fills the game scene once its builder is part of the tree.
-#if __has_include("game/board/BoardSceneBuilder.h")
 #include "game/board/BoardSceneBuilder.h"
-#define SPIRE_BOARD_BUILDER BuildBoard
-#else
-#define SPIRE_BOARD_BUILDER nullptr
-#endif
+#include "game/scenes/Scenes.h"
+#include "game/services/ServiceHub.h"
 
 #include <cstdio>
 #include <string>
@@ -33,7 +28,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     auto app = engine::App::Create(
-        options, [](engine::World& world) { RegisterGameScenes(world, SPIRE_BOARD_BUILDER); }, error);
+        options, [](engine::World& world) { RegisterGameScenes(world, BuildBoard); }, error,
+        [&options](engine::World& world) -> std::shared_ptr<void> {
+            return ServiceHub::Start(world, options);
+        });
     if (!app) {
         engine::Log::Error(error);
         return 1;

@@ -1,12 +1,22 @@
 #!/usr/bin/env bash
 # End to end, headless: boot through the start-up overlay to the home screen, tap the fight button, reach
 # the game scene, tap the home button, and come back home. Each stop is captured, and the captures are
-# checked for the colours that only that screen shows (not a blank or half-faded frame).
+# checked for the colours that only that screen shows (not a blank or half-faded frame). At the end the
+# rewarded-ad debug key asks for an advertisement; the event files must have filled as the game was
+# played, and the deployment keys must never appear whole in the log.
 # Usage: boot_home_game.sh <bin dir> <source dir>
 set -euo pipefail
 bin="$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+
+sdk_key="Zq7-Kx_3Lm9Pw2Rt5Vy8Bc1Df4Gh6Jk0Np3Qs7Uw9Xz2Ae5Ci8Eg1Hj4Ll7Mo0Pr3Su6Vx9Ya2Cb5Fe8Hh1Kab"
+dev_key="DevKeyForTheEndToEndRun42"
+mkdir -p "$work/data"
+cat > "$work/data/sdk.json" <<JSON
+{"ads": {"sdk_key": "$sdk_key", "load_latency_seconds": 0.5, "countdown_seconds": 3},
+ "attribution": {"dev_key": "$dev_key"}}
+JSON
 
 cat > "$work/run.txt" <<SCRIPT
 # the overlay clears about 2.75 s after launch
@@ -26,10 +36,26 @@ tap-node HomeButton
 wait 3
 expect-scene 1
 screenshot $work/home-again.png
+key f9
+wait 4
 quit
 SCRIPT
 
-"$bin/spire" --headless --screen 1080x1920 --seed 7 --data-dir "$work/data" --script "$work/run.txt"
+"$bin/spire" --headless --screen 1080x1920 --seed 7 --data-dir "$work/data" --script "$work/run.txt" \
+    2>"$work/stderr.txt"
+
+failed=0
+has() { grep -qF -- "$2" "$1" || { echo "FAIL: $1 has no '$2'"; failed=1; }; }
+lacks() { ! grep -qF -- "$2" "$1" || { echo "FAIL: $1 shows '$2'"; failed=1; }; }
+has "$work/data/spire.log" "reward granted"
+has "$work/data/analytics.jsonl" '"name":"app_open"'
+has "$work/data/analytics.jsonl" '"name":"ad_impression"'
+has "$work/data/attribution.jsonl" '"name":"af_rewarded_ad_completed"'
+for f in "$work/data/spire.log" "$work/stderr.txt" "$work/data/attribution.jsonl"; do
+    lacks "$f" "$sdk_key"
+    lacks "$f" "$dev_key"
+done
+[ "$failed" = 0 ] || exit 1
 
 python3 - "$work" <<'PY'
 import struct, sys, zlib

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The spire executable from the outside: options, headless runs with scripts and screenshots, script
-# faults that name their line, a missing Chinese font, and a short windowed run on the dummy video driver.
+# faults that name their line, a malformed ad unit id, a missing Chinese font, and a short windowed run on the dummy video driver.
 set -uo pipefail
 bin="$1"
 spire="$bin/spire"
@@ -66,6 +66,15 @@ PY
 else
     fail "no screenshot written"
 fi
+
+# An ad unit id of the wrong form: a clear error naming the setting, advertisements stay off (the debug
+# key's request grants nothing) and the game plays on.
+printf '{"ads": {"rewarded_unit_id": "NOT-A-UNIT"}}\n' >"$work/bad-sdk.json"
+printf 'wait 3\nkey f9\nwait 7\nexpect-scene 1\nquit\n' >"$work/ad.txt"
+expect 0 "ads.rewarded_unit_id" -- "$spire" --headless --sdk-config "$work/bad-sdk.json" --script "$work/ad.txt" \
+    --data-dir "$work/data-ads"
+grep -q "advertisements are off" "$work/data-ads/spire.log" || fail "no error about the ad unit id in the log"
+! grep -q "reward granted" "$work/data-ads/spire.log" || fail "a reward was granted with a malformed unit id"
 
 # No Chinese font: a clear message naming the package, before anything runs.
 printf '<?xml version="1.0"?>\n<fontconfig><cachedir>%s/fc</cachedir></fontconfig>\n' "$work" >"$work/fonts.conf"

@@ -209,16 +209,16 @@ TEST(Synth, LibraryReportsBadFilesAndKeepsTheRest) {
 TEST(Synth, WavImageReadsBackThroughSdl) {
     const AudioClip clip("blip", {0, 1000, -1000, 32767, -32768}, 22050);
     const auto wav = clip.ToWav();
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wavFormat;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &spec, &buffer,
-                             &length),
+    ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &wavFormat,
+                             &buffer, &length),
               nullptr)
         << SDL_GetError();
-    EXPECT_EQ(spec.freq, 22050);
-    EXPECT_EQ(spec.channels, 1);
-    EXPECT_EQ(spec.format, AUDIO_S16LSB);
+    EXPECT_EQ(wavFormat.freq, 22050);
+    EXPECT_EQ(wavFormat.channels, 1);
+    EXPECT_EQ(wavFormat.format, AUDIO_S16LSB);
     ASSERT_EQ(length, 10u);
     const auto* samples = reinterpret_cast<const std::int16_t*>(buffer);
     EXPECT_EQ(samples[3], 32767);

@@ -60,6 +60,7 @@ App::~App() {
     software_.reset();
     input_.reset();
     render_.reset();
+    companion_.reset();
     world_.reset(); // components go before the sound and the window they may still use
     audio_.reset();
     window_.reset();
@@ -70,7 +71,7 @@ App::~App() {
 }
 
 std::unique_ptr<App> App::Create(const LaunchOptions& options, const SceneRegistrar& registerScenes,
-                                 std::string& error) {
+                                 std::string& error, const CompanionMaker& makeCompanion) {
     std::unique_ptr<App> app(new App());
     app->options_ = options;
 
@@ -128,6 +129,7 @@ std::unique_ptr<App> App::Create(const LaunchOptions& options, const SceneRegist
     app->input_ = std::make_unique<Input>(*app->world_, *app->render_);
     app->audio_ = std::make_unique<AudioDevice>(!options.headless);
 
+    if (makeCompanion) app->companion_ = makeCompanion(*app->world_);
     if (registerScenes) registerScenes(*app->world_);
     if (!app->world_->scenes().HasScene(0)) {
         error = "no scene 0 is registered: nothing to start";

@@ -30,11 +30,14 @@ class App : private ScriptHost {
 public:
     /// Registers the game's scene builders (at least scene 0, which is loaded first).
     using SceneRegistrar = std::function<void(World&)>;
+    /// Makes what lives beside the world for the whole run (the game's service stand-ins): called once the
+    /// world exists and before scene 0 loads; the result is destroyed just before the world.
+    using CompanionMaker = std::function<std::shared_ptr<void>(World&)>;
 
     /// Sets up everything for a run. Null on a fault (no font, no window, a bad script, a data directory
     /// that cannot be made), with `error` saying what and where.
     static std::unique_ptr<App> Create(const LaunchOptions& options, const SceneRegistrar& registerScenes,
-                                       std::string& error);
+                                       std::string& error, const CompanionMaker& makeCompanion = nullptr);
     ~App() override;
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -86,6 +89,7 @@ private:
     bool sdlStarted_ = false;
     std::unique_ptr<GameWindow> window_;
     std::unique_ptr<World> world_;
+    std::shared_ptr<void> companion_;
     std::unique_ptr<RenderSystem> render_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<AudioDevice> audio_;

@@ -7,6 +7,7 @@
 #include "game/scenes/GameAudio.h"
 #include "game/scenes/SceneKit.h"
 #include "game/scenes/Scenes.h"
+#include "game/services/ServiceObjects.h"
 
 using engine::Color;
 
@@ -14,8 +15,9 @@ namespace {
 constexpr Color kBootBackground{0.13f, 0.16f, 0.24f, 1};
 } // namespace
 
-// Scene 0: the persistent game manager with its overlay and the sound manager (children of the manager, so
-// all three survive every scene load, and a second boot scene removes its copies with its manager), and a
+// Scene 0: the persistent game manager with its overlay, the sound manager and the service objects (ad
+// bridge, analytics, review, social start-up, the test advertisement; children of the manager, so all of
+// them survive every scene load, and a second boot scene removes its copies with its manager), and a
 // camera that shows the start-up fade until the home screen brings its own.
 void BuildBootScene(engine::World& world) {
     const auto audio = GameAudio();
@@ -50,4 +52,5 @@ void BuildBootScene(engine::World& world) {
     manager->changeScene = change;
     manager->skins = {"default", "skin1", "skin2", "skin3", "skin4", "skin5"};
     root->AddComponent<AdaptingEventSystemDragThreshold>();
+    AddServiceObjects(world, root);
 }
