@@ -14,24 +14,17 @@
 namespace {
 
 using board_test::BoardScene;
+using board_test::DragBlock;
 
-/// Drags block `index` by `steps` height steps through the pointer and releases it.
-void DragBlock(BoardScene& scene, int index, float steps) {
-    Slot* s = scene.Block(index);
-    ASSERT_NE(s, nullptr) << index;
-    const GameManager* manager = GameManager::instance();
-    const float pixelsPerUnit = engine::Camera::Main(&scene.world)->PixelsPerUnit(scene.render.Height());
-    const float pixelsPerStep = scene.tower()->unitHeight / 100 * manager->scaleRatio / manager->heightRatio * pixelsPerUnit;
-    scene.Press(scene.CentreOf(s));
-    const float start = scene.pointer.y;
-    scene.MoveBy(steps > 0 ? -12.0f : 12.0f);
-    for (int k = 1; k <= 4; ++k) scene.MoveTo(start - steps * pixelsPerStep * static_cast<float>(k) / 4);
-    scene.Release();
-}
-
-/// Runs the turn the last release started until the board takes drags again, or the level ended.
+/// Runs the turn the last release started until the board takes drags again, or the level ended. The
+/// first level's first turn waits, paused, for the player to read the tutorial and press its button.
 void FinishTurn(BoardScene& scene) {
-    scene.world.RunUntil([&] { return scene.tower()->finished || !scene.tower()->locked; }, 20);
+    auto over = [&] { return scene.tower()->finished || !scene.tower()->locked; };
+    scene.world.RunUntil([&] { return over() || scene.TutorialOkShown(); }, 20);
+    if (engine::Node* ok = scene.TutorialOkShown()) {
+        scene.Tap(scene.CentreOf(ok));
+        scene.world.RunUntil(over, 20);
+    }
 }
 
 int Power(const Player* hero) { return hero->damage; }

@@ -5,10 +5,12 @@
 #include "engine/input/Input.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/Resources.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "game/board/BoardSceneBuilder.h"
 #include "game/board/Slot.h"
 #include "game/board/Tower.h"
+#include "game/board/Tutorial.h"
 #include "game/core/GameManager.h"
 #include "game/scenes/Scenes.h"
 #include "support/TestWorld.h"
@@ -69,10 +71,19 @@ public:
     }
 
     /// Where the block's picture is drawn, in render pixels.
-    engine::Vec2 CentreOf(Slot* s) {
-        auto centre = render.ScreenCentreOf(s->spriteRenderer->node());
+    engine::Vec2 CentreOf(Slot* s) { return CentreOf(s->spriteRenderer->node()); }
+    /// Where the node (or what lies below it) is drawn, in render pixels.
+    engine::Vec2 CentreOf(engine::Node* node) {
+        auto centre = render.ScreenCentreOf(node);
         EXPECT_TRUE(centre.has_value());
         return centre.value_or(engine::Vec2{});
+    }
+
+    /// The button that closes the first level's paused explanation, while it shows; else null.
+    engine::Node* TutorialOkShown() const {
+        const Tutorial* guide = tower() ? tower()->tutorial.get() : nullptr;
+        const engine::Button* ok = guide ? guide->okBtn.get() : nullptr;
+        return ok && ok->node()->ActiveInHierarchy() ? ok->node() : nullptr;
     }
 
     // The pointer, one frame per event.
@@ -91,11 +102,30 @@ public:
         input.PointerUp(0, pointer);
         world.Step();
     }
+    /// A press and release on the spot, as a player taps a button.
+    void Tap(engine::Vec2 at) {
+        Press(at);
+        Release();
+    }
 
     spire_test::TestWorld world;
     engine::RenderSystem render{world};
     engine::Input input{world, render};
     engine::Vec2 pointer;
 };
+
+/// Drags block `index` by `steps` height steps through the pointer and releases it.
+inline void DragBlock(BoardScene& scene, int index, float steps) {
+    Slot* s = scene.Block(index);
+    ASSERT_NE(s, nullptr) << index;
+    const GameManager* manager = GameManager::instance();
+    const float pixelsPerUnit = engine::Camera::Main(&scene.world)->PixelsPerUnit(scene.render.Height());
+    const float pixelsPerStep = scene.tower()->unitHeight / 100 * manager->scaleRatio / manager->heightRatio * pixelsPerUnit;
+    scene.Press(scene.CentreOf(s));
+    const float start = scene.pointer.y;
+    scene.MoveBy(steps > 0 ? -12.0f : 12.0f);
+    for (int k = 1; k <= 4; ++k) scene.MoveTo(start - steps * pixelsPerStep * static_cast<float>(k) / 4);
+    scene.Release();
+}
 
 } // namespace board_test
