@@ -47,18 +47,18 @@ template <class T> std::function<void()> Call(T* target, void (T::*action)()) {
     };
 }
 
-engine::ParticleBurst* MakeBurst(engine::World& world, Node* parent, const char* name, engine::Vec3 at,
-                                 Color color, int count, float speed, float gravity, bool unscaled) {
+engine::ParticleBurst* MakeBurst(engine::World& world, Node* parent, const char* name,
+                                 std::string_view picture, engine::Vec3 at, Color color, int count,
+                                 float speed, float gravity) {
     Node* node = world.CreateNode(name, parent);
     node->SetLocalPosition(at);
     auto* burst = node->AddComponent<engine::ParticleBurst>();
-    burst->SetPicture("ui/circle");
+    burst->SetPicture(picture);
     burst->color = color;
     burst->count = count;
     burst->speedMin = speed * 0.5f;
     burst->speedMax = speed;
     burst->gravity = gravity;
-    burst->unscaledTime = unscaled;
     burst->sortingOrder = 50;
     return burst;
 }
@@ -152,18 +152,20 @@ GamePanels BuildGamePanels(engine::World& world) {
     for (int i = 0; i < 3; ++i) {
         const float x = static_cast<float>(i - 1) * 1.2f;
         out.victory->victoryPSs.emplace_back(
-            MakeBurst(world, cameraNode, "Confetti", {x, 1.2f, 10}, confetti[i], 30, 5, 5, false));
+            MakeBurst(world, cameraNode, "Confetti", "ui/confetti", {x, 1.2f, 10}, confetti[i], 30, 5, 5));
     }
     out.lost = BuildLostPanel(world, canvas->node(), *audio);
     out.allLevelsClear = BuildAllLevelsClearPanel(world, canvas->node());
 
     Node* strikes = world.CreateNode("Strikes");
     out.arrowHit =
-        MakeBurst(world, strikes, "ArrowHit", {}, Color::FromBytes(255, 240, 200), 16, 3, 2, false);
-    out.fireBall = MakeBurst(world, strikes, "FireBall", {}, Color::FromBytes(255, 120, 40), 16, 3, 2, false);
+        MakeBurst(world, strikes, "ArrowHit", "ui/circle", {}, Color::FromBytes(255, 240, 200), 16, 3, 2);
+    out.fireBall =
+        MakeBurst(world, strikes, "FireBall", "ui/circle", {}, Color::FromBytes(255, 120, 40), 16, 3, 2);
     out.lightning =
-        MakeBurst(world, strikes, "Lightning", {}, Color::FromBytes(170, 220, 255), 16, 3, 2, false);
-    out.poison = MakeBurst(world, strikes, "Poison", {}, Color::FromBytes(140, 230, 90), 16, 3, 2, false);
+        MakeBurst(world, strikes, "Lightning", "ui/circle", {}, Color::FromBytes(170, 220, 255), 16, 3, 2);
+    out.poison =
+        MakeBurst(world, strikes, "Poison", "ui/circle", {}, Color::FromBytes(140, 230, 90), 16, 3, 2);
     cameraNode->SetActive(false);
     return out;
 }

@@ -1,0 +1,182 @@
+// The victory and defeat panels in the game scene, their buttons tapped through the pointer: the level's
+// 100 coins, the bonus that only a watched advertisement pays, next and home, the defeat panel's skip,
+// the confetti, and the rhythm of the rating prompt that the next button consults.
+#include "game/meta/OutcomeScene.h"
+
+#include "game/meta/VictoryPayout.h"
+#include "game/presentation/RateGame.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using outcome_test::Json;
+using outcome_test::kLoseRecord;
+using outcome_test::kWinRecord;
+using outcome_test::OutcomeScene;
+using Scene = OutcomeScene;
+
+const std::string kVictory = outcome_test::kVictoryWindow;
+const std::string kLost = outcome_test::kLostWindow;
+
+int Earned(const OutcomeScene& game, const char* source) {
+    int n = 0;
+    for (const auto& e : game.OutcomeEvents())
+        if (e["name"] == "earn_virtual_currency" && e["params"][2]["value"] == source) ++n;
+    return n;
+}
+
+TEST(Panels, TheBonusIsPaidOnlyAfterAWatchedAdvertisement) {
+    const struct {
+        const char* what;
+        sdk::AdBehaviour ads;
+        bool paid;
+    } cases[] = {
+        {"watched", sdk::AdBehaviour::Complete, true},
+        {"closed early", sdk::AdBehaviour::CloseEarly, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OutcomeScene game(0, kWinRecord, c.ads);
+        const int coins = game.record().Coin();
+        ASSERT_TRUE(game.PlayTheMove());
+        VictoryUI* panel = game.victory();
+        ASSERT_TRUE(panel->node()->ActiveSelf());
+        EXPECT_EQ(panel->coin, 100);
+        EXPECT_GE(panel->reward, 300);
+        EXPECT_LE(panel->reward, 400);
+        EXPECT_EQ(panel->coinText->text, "+100");
+        EXPECT_EQ(panel->rewardText->text, VictoryPayout::CoinText(panel->reward));
+        EXPECT_TRUE(panel->rewardBtn->interactable);
+
+        ASSERT_TRUE(game.world().RunUntil([&] { return game.RewardedReady(); }, 5));
+        game.Tap(kVictory + "RewardButton");
+        EXPECT_EQ(game.record().Coin(), coins + 100) << "nothing before the advertisement ends";
+        game.world().RunFor(3);
+        const int total = coins + 100 + (c.paid ? panel->reward : 0);
+        EXPECT_EQ(game.record().Coin(), total);
+        EXPECT_EQ(outcome_test::Saved().coin, total);
+        EXPECT_EQ(panel->coinText->text, VictoryPayout::CoinText(100 + (c.paid ? panel->reward : 0)));
+        EXPECT_EQ(panel->rewardBtn->interactable, !c.paid);
+        EXPECT_EQ(Earned(game, "x5bywatchad"), c.paid ? 1 : 0);
+        if (c.paid) {
+            EXPECT_EQ(game.OutcomeEvents().back(),
+                      Scene::Event("earn_virtual_currency", {Scene::Text("virtual_currency_name", "coin"),
+                                                             Scene::Int("value", panel->reward),
+                                                             Scene::Text("source", "x5bywatchad")}));
+        }
+
+        // A second tap: refused once paid, another request before that.
+        ASSERT_TRUE(game.world().RunUntil([&] { return game.RewardedReady(); }, 5));
+        game.Tap(kVictory + "RewardButton");
+        game.world().RunFor(3);
+        EXPECT_EQ(game.AttributionCount("af_rewarded_ad_eligible"), c.paid ? 1 : 2);
+        EXPECT_EQ(game.record().Coin(), total) << "closing early again still pays nothing";
+        EXPECT_EQ(Earned(game, "levelpass"), 1);
+    }
+}
+
+TEST(Panels, NextLeadsToTheNextLevelOrHomeWhenNoneIsLeft) {
+    const struct {
+        const char* what;
+        bool nextExists;
+    } cases[] = {{"a level is left", true}, {"the last level", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OutcomeScene game(0, kWinRecord);
+        if (c.nextExists) game.AddRecord(board_test::kTestLevel + 1, kLoseRecord);
+        ASSERT_TRUE(game.PlayTheMove());
+        game.Tap(kVictory + "NextButton");
+        EXPECT_FALSE(game.victory()->node()->ActiveSelf());
+        if (c.nextExists) {
+            ASSERT_TRUE(game.scene.RunUntilReady(10));
+            EXPECT_EQ(game.tower()->currentLevelId, board_test::kTestLevel + 1);
+            EXPECT_EQ(game.tower()->player->damage, 1);
+            EXPECT_EQ(game.tower()->levelText->text, "关卡 902");
+        } else {
+            EXPECT_TRUE(game.world().RunUntil(
+                [&] { return game.world().scenes().ActiveSceneIndex() == kHomeScene; }, 5));
+        }
+    }
+}
+
+TEST(Panels, HomeButtonLeavesForTheHomeScreen) {
+    OutcomeScene game(0, kWinRecord);
+    game.AddRecord(board_test::kTestLevel + 1, kWinRecord);
+    ASSERT_TRUE(game.PlayTheMove());
+    game.Tap(kVictory + "VictoryHomeButton");
+    EXPECT_TRUE(
+        game.world().RunUntil([&] { return game.world().scenes().ActiveSceneIndex() == kHomeScene; }, 5));
+    EXPECT_EQ(outcome_test::Saved().currentLevelId, board_test::kTestLevel + 1);
+}
+
+TEST(Panels, ConfettiBurstsAMomentAfterTheVictoryPanelOpens) {
+    OutcomeScene game(0, kWinRecord);
+    ASSERT_TRUE(game.PlayTheMove());
+    VictoryUI* panel = game.victory();
+    ASSERT_FALSE(panel->victoryPSs.empty());
+    game.world().RunFor(0.7f);
+    for (const auto& burst : panel->victoryPSs)
+        EXPECT_FALSE(burst->IsPlaying());
+    game.world().RunFor(0.2f);
+    for (const auto& burst : panel->victoryPSs)
+        EXPECT_TRUE(burst->IsPlaying());
+}
+
+TEST(Panels, TheDefeatPanelsSkipSavesTheNextLevelBeforeItStarts) {
+    OutcomeScene game(0, kLoseRecord);
+    game.AddRecord(board_test::kTestLevel + 1, kWinRecord);
+    ASSERT_TRUE(game.PlayTheMove());
+    ASSERT_TRUE(game.lost()->node()->ActiveSelf());
+    game.Tap(kLost + "LostSkipButton");
+    EXPECT_EQ(outcome_test::Saved().currentLevelId, board_test::kTestLevel + 1)
+        << "written before the replay";
+    EXPECT_EQ(game.record().CurrentLevelId(), board_test::kTestLevel + 1);
+    EXPECT_FALSE(game.lost()->node()->ActiveSelf());
+    EXPECT_EQ(game.AttributionCount("af_rewarded_ad_eligible"), 0)
+        << "the panel's skip needs no advertisement";
+    ASSERT_TRUE(game.scene.RunUntilReady(10));
+    EXPECT_EQ(game.tower()->currentLevelId, board_test::kTestLevel + 1);
+    EXPECT_EQ(game.tower()->player->damage, 10);
+    EXPECT_TRUE(game.PlayTheMove()) << "the next level plays";
+    EXPECT_TRUE(game.tower()->checkWin());
+}
+
+TEST(Panels, TheDefeatPanelsSkipOnTheLastLevelShowsTheAllClearedPanel) {
+    OutcomeScene game(0, kLoseRecord);
+    ASSERT_TRUE(game.PlayTheMove());
+    game.Tap(kLost + "LostSkipButton");
+    EXPECT_TRUE(game.tower()->allLevelsClearPanel->ActiveSelf());
+    EXPECT_EQ(game.record().CurrentLevelId(), board_test::kTestLevel);
+    game.world().RunFor(3);
+    EXPECT_EQ(game.tower()->currentLevelId, board_test::kTestLevel) << "the board keeps its level";
+}
+
+TEST(Panels, TheRatingPromptComesAtTheEighthCountThenEveryTenth) {
+    spire_test::TestWorld world;
+    engine::Node* panel = world.CreateNode("RateGame");
+    auto* rate = panel->AddComponent<RateGame>();
+    rate->ratePanel = world.CreateNode("Question", panel);
+    rate->thanksPanel = world.CreateNode("Thanks", panel);
+    panel->SetActive(false);
+    std::vector<int> prompts;
+    for (int call = 1; call <= 28; ++call) {
+        rate->CheckRate();
+        if (panel->ActiveSelf()) {
+            prompts.push_back(call);
+            EXPECT_TRUE(rate->ratePanel->ActiveSelf());
+            EXPECT_FALSE(rate->thanksPanel->ActiveSelf());
+            EXPECT_EQ(rate->ratePoint(), 0);
+            panel->SetActive(false);
+        }
+    }
+    EXPECT_EQ(prompts, (std::vector<int>{8, 18, 28}));
+
+    rate->SetRated(true);
+    EXPECT_EQ(world.prefs().GetInt("rate_game"), 1);
+    for (int call = 0; call < 20; ++call)
+        rate->CheckRate();
+    EXPECT_FALSE(panel->ActiveSelf()) << "a player who rated is never asked again";
+}
+
+} // namespace
