@@ -30,6 +30,15 @@ expect 1 "--headless needs --script FILE or --frames N" -- "$spire" --headless -
 expect 0 "" -- "$spire" --headless --frames 3 --data-dir "$data" --seed 7
 [ -f "$data/spire.log" ] || fail "no log in the data directory"
 
+# The data directory: --data-dir, else SPIRE_DATA_DIR, else ~/.local/share/spire; made when missing.
+SPIRE_DATA_DIR="$work/env/nested" expect 0 "" -- "$spire" --headless --frames 1
+[ -f "$work/env/nested/spire.log" ] || fail "SPIRE_DATA_DIR was not used"
+SPIRE_DATA_DIR="$work/env/ignored" expect 0 "" -- "$spire" --headless --frames 1 --data-dir "$work/given"
+[ -f "$work/given/spire.log" ] && [ ! -e "$work/env/ignored" ] || fail "--data-dir did not win over SPIRE_DATA_DIR"
+env -u SPIRE_DATA_DIR -u XDG_DATA_HOME HOME="$work/home" "$spire" --headless --frames 1 >/dev/null 2>&1 ||
+    fail "a run with only HOME set failed"
+[ -f "$work/home/.local/share/spire/spire.log" ] || fail "the default data directory is not ~/.local/share/spire"
+
 printf 'wait 0.1\ntapp 10 10\n' >"$work/bad.txt"
 expect 1 "bad.txt:2: unknown command 'tapp'" -- "$spire" --headless --script "$work/bad.txt" --data-dir "$data"
 printf 'wait 0.1\nexpect-scene 7\n' >"$work/check.txt"
@@ -75,6 +84,18 @@ expect 0 "ads.rewarded_unit_id" -- "$spire" --headless --sdk-config "$work/bad-s
     --data-dir "$work/data-ads"
 grep -q "advertisements are off" "$work/data-ads/spire.log" || fail "no error about the ad unit id in the log"
 ! grep -q "reward granted" "$work/data-ads/spire.log" || fail "a reward was granted with a malformed unit id"
+
+# The settings switches hold across restarts: music switched off in one run reads off in the next, so the
+# same tap there switches it back on. (The panel opens only after the first level.)
+settings="$work/data-settings"
+mkdir -p "$settings"
+echo '{"currentLevelId": 3}' | "$bin/spire-save" write "$settings/player_data.tvt" || fail "spire-save write"
+printf 'wait 3\ntap-node SettingsButton\nwait 0.3\nexpect-node SettingsPanel\ntap-node MusicToggle\nwait 0.2\nquit\n' \
+    >"$work/music.txt"
+for want in 1 0; do
+    expect 0 "" -- "$spire" --headless --script "$work/music.txt" --data-dir "$settings"
+    grep -q "\"music\": $want" "$settings/prefs.json" || fail "music should be stored as $want: $(cat "$settings/prefs.json")"
+done
 
 # No Chinese font: a clear message naming the package, before anything runs.
 printf '<?xml version="1.0"?>\n<fontconfig><cachedir>%s/fc</cachedir></fontconfig>\n' "$work" >"$work/fonts.conf"

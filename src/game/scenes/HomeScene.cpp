@@ -42,17 +42,17 @@ void Fight() {
 }
 
 // One row of the settings panel: a caption and a round switch whose green light shows while it is on.
-void SwitchRow(engine::World& world, engine::Node* window, const char* name, const char* caption, ESetting which,
-               float y) {
-    engine::Node* row = scenekit::MakeElement(world, std::string(name) + "Row", window, {0.5f, 0.5f}, {0, y},
-                                              {700, 140});
+void SwitchRow(engine::World& world, engine::Node* window, const char* name, const char* caption,
+               ESetting which, float y) {
+    engine::Node* row =
+        scenekit::MakeElement(world, std::string(name) + "Row", window, {0.5f, 0.5f}, {0, y}, {700, 140});
     engine::Node* captionNode = scenekit::MakeElement(world, "Caption", row, {0, 0.5f}, {200, 0}, {360, 120});
     captionNode->AddComponent<engine::Text>()->text = caption;
     captionNode->GetComponent<engine::Text>()->fontSize = 56;
     captionNode->GetComponent<engine::Text>()->color = kInk;
 
-    engine::Button* button =
-        scenekit::MakeButton(world, name, row, {1, 0.5f}, {-100, 0}, {130, 130}, "ui/button_round", "", 0, {});
+    engine::Button* button = scenekit::MakeButton(world, name, row, {1, 0.5f}, {-100, 0}, {130, 130},
+                                                  "ui/button_round", "", 0, {});
     engine::Node* light = scenekit::MakeElement(world, "On", button->node(), {0.5f, 0.5f}, {0, 0}, {70, 70});
     scenekit::AddImage(light, "ui/circle", Color{0.35f, 0.85f, 0.25f, 1}, false);
     auto* control = button->node()->AddComponent<OnOffSetting>();
@@ -92,20 +92,23 @@ void BuildHomeScene(engine::World& world) {
     engine::Canvas* canvas = scenekit::MakeCanvas(world, "HomeCanvas", 0);
     engine::Node* ui = canvas->node();
 
-    engine::Node* levelNode = scenekit::MakeElement(world, "LevelText", ui, {0.5f, 0.5f}, {0, -60}, {700, 120});
+    engine::Node* levelNode =
+        scenekit::MakeElement(world, "LevelText", ui, {0.5f, 0.5f}, {0, -60}, {700, 120});
     auto* levelText = levelNode->AddComponent<engine::Text>();
     levelText->fontSize = 80;
     levelText->color = kInk;
     const GameManager* manager = GameManager::instance();
     levelText->text = "关卡 " + std::to_string((manager ? manager->playerData.CurrentLevelId() : 0) + 1);
 
-    scenekit::MakeButton(world, "FightButton", ui, {0.5f, 0}, {0, 380}, {460, 164}, "ui/button", "战斗", 72, Fight);
+    scenekit::MakeButton(world, "FightButton", ui, {0.5f, 0}, {0, 380}, {460, 164}, "ui/button", "战斗", 72,
+                         Fight);
 
     // The settings panel starts hidden; its Setting decides whether it may open.
     engine::Node* panel = scenekit::MakeStretched(world, "SettingsPanel", ui);
     scenekit::AddImage(panel, "", Color{0, 0, 0, 0.55f}, true);
     auto* setting = panel->AddComponent<Setting>();
-    engine::Node* window = scenekit::MakeElement(world, "SettingsWindow", panel, {0.5f, 0.5f}, {0, 0}, {860, 900});
+    engine::Node* window =
+        scenekit::MakeElement(world, "SettingsWindow", panel, {0.5f, 0.5f}, {0, 0}, {860, 900});
     scenekit::AddImage(window, "ui/panel");
     engine::Node* heading = scenekit::MakeElement(world, "Heading", window, {0.5f, 1}, {0, -90}, {600, 110});
     auto* headingText = heading->AddComponent<engine::Text>();
@@ -116,19 +119,21 @@ void BuildHomeScene(engine::World& world) {
     SwitchRow(world, window, "SfxToggle", "音效", ESetting::SOUND, 10);
     SwitchRow(world, window, "VibrationToggle", "震动", ESetting::HAPTIC, -150);
     engine::Handle<Setting> settingHandle(setting);
-    scenekit::MakeButton(world, "RateButton", window, {0.5f, 0}, {0, 110}, {380, 130}, "ui/button_orange", "评分",
-                         56, [settingHandle] {
+    scenekit::MakeButton(world, "RateButton", window, {0.5f, 0}, {0, 110}, {380, 130}, "ui/button_orange",
+                         "评分", 56, [settingHandle] {
                              if (settingHandle) settingHandle->_Rate();
                          });
     engine::Handle<engine::Node> panelHandle(panel);
-    scenekit::MakeButton(world, "CloseSettingsButton", window, {1, 1}, {-40, -40}, {110, 110}, "ui/close", "", 0,
-                         [panelHandle] {
+    scenekit::MakeButton(world, "CloseSettingsButton", window, {1, 1}, {-40, -40}, {110, 110}, "ui/close", "",
+                         0, [panelHandle] {
                              if (panelHandle) panelHandle->SetActive(false);
                          });
     panel->SetActive(false);
 
-    scenekit::MakeButton(world, "SettingsButton", ui, {1, 1}, {-110, -110}, {150, 150}, "ui/button_round", "设置",
-                         40, [settingHandle] {
-                             if (settingHandle) settingHandle->_open();
-                         });
+    engine::Button* open = scenekit::MakeButton(world, "SettingsButton", ui, {1, 1}, {-110, -110}, {150, 150},
+                                                "ui/button_round", "设置", 40, [settingHandle] {
+                                                    if (settingHandle) settingHandle->_open();
+                                                });
+    // Drawn under the open panel's shade, like the rest of the home screen.
+    open->node()->SetSiblingIndex(panel->SiblingIndex());
 }
