@@ -1,6 +1,7 @@
 #include "game/board/Scenario.h"
 
 #include "engine/app/LaunchOptions.h"
+#include "engine/input/Button.h"
 #include "engine/input/Input.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/DataDirectory.h"
@@ -29,7 +30,6 @@
 #include <ostream>
 #include <sstream>
 #include <system_error>
-#include <type_traits>
 
 namespace {
 
@@ -138,21 +138,6 @@ template <class Hero> std::string WeaponName(const Hero& hero) {
         return std::string(EObjectName(hero.weapon));
     else
         return std::string(EObjectName(EObject::Empty));
-}
-
-template <class T> engine::Node* NodeOf(T* p) {
-    if constexpr (std::is_base_of_v<engine::Node, T>)
-        return p;
-    else
-        return p ? p->node() : nullptr;
-}
-
-// The button that closes the first level's paused explanation, when the tutorial has one.
-template <class Guide> engine::Node* OkButtonOf(Guide* guide) {
-    if constexpr (requires { guide->okBtn.get(); })
-        return guide ? NodeOf(guide->okBtn.get()) : nullptr;
-    else
-        return nullptr;
 }
 
 } // namespace
@@ -476,7 +461,9 @@ void Scenario::Tap(engine::Vec2 at) {
 }
 
 bool Scenario::PressOkWhenPaused() {
-    engine::Node* ok = OkButtonOf(tower() ? tower()->tutorial.get() : nullptr);
+    const Tutorial* guide = tower() ? tower()->tutorial.get() : nullptr;
+    const engine::Button* button = guide ? guide->okBtn.get() : nullptr;
+    engine::Node* ok = button ? button->node() : nullptr;
     if (!ok || !ok->ActiveInHierarchy()) return false;
     auto centre = render_->ScreenCentreOf(ok);
     if (!centre) return false;

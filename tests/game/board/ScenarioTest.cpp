@@ -5,8 +5,10 @@
 
 #include "engine/io/DataDirectory.h"
 #include "engine/io/Log.h"
+#include "engine/scene/World.h"
 #include "game/board/Slot.h"
 #include "game/board/Tower.h"
+#include "game/board/Tutorial.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +117,23 @@ TEST(ScenarioPlay, RefusedMovesLeaveTheBoardAsItWas) {
     ASSERT_TRUE(scenario->Drag(1, {10}, error)) << error;
     EXPECT_EQ(scenario->tower()->slots[1]->currentYId, 10);
     EXPECT_FALSE(scenario->tower()->locked) << "the turn ran to its end";
+}
+
+// The first level's first turn stops the game clock for an explanation; the move goes on once the
+// scenario pressed its button (nothing else restarts the clock), and the level is won.
+TEST(ScenarioPlay, FirstLevelGoesOnPastThePausedExplanation) {
+    engine::Log::SetQuiet(true);
+    std::string error;
+    ScenarioOptions options;
+    options.level = 0;
+    auto scenario = Scenario::Start(options, error);
+    ASSERT_TRUE(scenario) << error;
+    ASSERT_EQ(scenario->tower()->tutorial->playing, 1) << "the tutorial is open";
+    ASSERT_TRUE(scenario->Drag(0, {11}, error)) << error;
+    EXPECT_EQ(scenario->world().clock().TimeScale(), 1);
+    EXPECT_EQ(scenario->tower()->tutorial->playing, 0) << "the explanation was closed";
+    EXPECT_FALSE(scenario->tower()->tutorial->okBtn->node()->ActiveInHierarchy());
+    EXPECT_EQ(scenario->Outcome(), "won");
 }
 
 TEST(ScenarioPlay, RunWithoutDataDirectoryLeavesNoFolderAndRestoresThePreviousOne) {
