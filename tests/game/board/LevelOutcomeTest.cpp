@@ -75,6 +75,27 @@ TEST(LevelOutcome, AWonLevelIsSavedFramedPaidAndReportedInOrder) {
     EXPECT_EQ(tower->currentLevelId, board_test::kTestLevel);
 }
 
+TEST(LevelOutcome, AFreedPrincessIsFramedAndThePanelWaitsForHerScene) {
+    OutcomeScene game(3); // the hero, a monster of 3 and the princess, each a row higher
+    Tower* tower = game.tower();
+    game.DragBlock(0, 0.9f);
+    ASSERT_TRUE(game.world().RunUntil([&] { return !tower->locked || tower->finished; }, 20));
+    ASSERT_FALSE(tower->finished);
+    game.DragBlock(1, 0.9f);
+    ASSERT_TRUE(game.world().RunUntil([&] { return tower->finished; }, 20));
+    ASSERT_TRUE(tower->checkWin());
+    ASSERT_TRUE(tower->cauHon);
+    EXPECT_EQ(game.record().CurrentLevelId(), 4);
+    ExpectNear(tower->playerCamera->node()->WorldPosition(),
+               (WorldOf(tower->playerSlot) + WorldOf(tower->playerTarget)) * 0.5f +
+                   engine::Vec3{0, 0.25f, -10});
+    EXPECT_FALSE(game.victory()->node()->ActiveSelf());
+    game.world().RunFor(0.8f);
+    EXPECT_FALSE(game.victory()->node()->ActiveSelf());
+    game.world().RunFor(0.2f);
+    EXPECT_TRUE(game.victory()->node()->ActiveSelf());
+}
+
 TEST(LevelOutcome, CheckpointsAndTutorialCompletionFollowTheLevelNumber) {
     const struct {
         int level;
