@@ -132,14 +132,6 @@ nlohmann::ordered_json Occupant(const SlotObject* o) {
     return j;
 }
 
-// The weapon in the hero's hand; bare hands while the hero carries no weapon field.
-template <class Hero> std::string WeaponName(const Hero& hero) {
-    if constexpr (requires { hero.weapon; })
-        return std::string(EObjectName(hero.weapon));
-    else
-        return std::string(EObjectName(EObject::Empty));
-}
-
 } // namespace
 
 std::optional<std::vector<ScenarioCommand>> ParseScenarioWords(const std::vector<std::string>& words,
@@ -610,7 +602,7 @@ nlohmann::ordered_json Scenario::State() const {
         hero["damage"] = p->damage;
         hero["shield"] = p->shield;
         hero["arrow"] = p->hasArrowDamage;
-        hero["weapon"] = WeaponName(*p);
+        hero["weapon"] = EObjectName(p->weapon);
         auto at = std::find(t->slots.begin(), t->slots.end(), t->playerSlot);
         hero["slot"] = at == t->slots.end() ? nlohmann::ordered_json(nullptr)
                                             : nlohmann::ordered_json(at - t->slots.begin());
