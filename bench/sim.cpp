@@ -2,6 +2,7 @@
 // and a whole five-move level (boot, five drags through the pointer, each turn to its end, the victory).
 // Every frame is 1/60 s of game time; the figures are how fast a machine simulates them.
 #include "engine/io/Log.h"
+#include "engine/scene/World.h"
 #include "game/board/Scenario.h"
 #include "game/board/Tower.h"
 
@@ -62,6 +63,7 @@ BENCHMARK(BM_SimStartToPlayable)->Unit(benchmark::kMillisecond);
 void BM_SimFiveMoveLevel(benchmark::State& state) {
     engine::Log::SetQuiet(true);
     LevelFile file;
+    double frames = 0;
     for (auto _ : state) {
         std::string error;
         auto scenario = Scenario::Start(Options(file), error);
@@ -72,7 +74,11 @@ void BM_SimFiveMoveLevel(benchmark::State& state) {
             state.SkipWithError(ok ? "the five moves did not win the level" : error.c_str());
             return;
         }
+        frames = static_cast<double>(scenario->world().clock().FrameCount());
     }
+    // Frames of 1/60 s one run steps through, boot included.
+    state.counters["frames"] = frames;
+    state.counters["game_s"] = frames / 60;
 }
 BENCHMARK(BM_SimFiveMoveLevel)->Unit(benchmark::kMillisecond);
 
