@@ -17,6 +17,7 @@
 #include "engine/render/Text.h"
 #include "engine/scene/World.h"
 #include "game/scenes/Scenes.h"
+#include "game/services/ServiceHub.h"
 
 #include <benchmark/benchmark.h>
 
@@ -152,7 +153,7 @@ void BM_HomeFrameSoftwareRaster(benchmark::State& state) {
 }
 BENCHMARK(BM_HomeFrameSoftwareRaster)->Unit(benchmark::kMillisecond);
 
-// The game's own home screen, once the start-up overlay has cleared.
+// The game's own home screen with its services, once the start-up overlay has cleared.
 void BM_GameHomeFrameUpdateAndDrawList(benchmark::State& state) {
     Log::SetQuiet(true);
     auto dir = std::filesystem::temp_directory_path() / "spire-bench-home";
@@ -163,7 +164,10 @@ void BM_GameHomeFrameUpdateAndDrawList(benchmark::State& state) {
     options.screen = ScreenSize{1080, 2340};
     options.seed = 1;
     std::string error;
-    auto app = App::Create(options, [](World& w) { RegisterGameScenes(w); }, error);
+    // As the game starts: the service stand-ins beside the world, then the scenes.
+    auto app = App::Create(
+        options, [](World& w) { RegisterGameScenes(w); }, error,
+        [&options](World& w) -> std::shared_ptr<void> { return ServiceHub::Start(w, options); });
     if (!app) {
         state.SkipWithError(error.c_str());
         return;

@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(engine::LaunchOptionsUsage("spire").c_str(), stdout);
+        std::fputs("F9 asks for a rewarded test advertisement; its reward logs \"reward granted\".\n",
+                   stdout);
         return 0;
     }
     if (options.version) {

@@ -128,7 +128,8 @@ std::string LaunchOptionsUsage(const std::string& program) {
            "  --script FILE        play a script of input and checks (see README)\n"
            "  --frames N           quit after N frames\n"
            "  --seed S             seed of the random generator (repeatable runs)\n"
-           "  --sdk-config FILE    configuration of the local advertising/analytics stand-ins\n"
+           "  --sdk-config FILE    settings of the local ad, analytics and other service stand-ins\n"
+           "                       (default: sdk.json in the data directory; see README)\n"
            "In the window: F11 toggles full screen.\n";
 }
 

@@ -11,6 +11,7 @@
 #include "game/scenes/SceneEntry.h"
 #include "game/scenes/SceneKit.h"
 #include "game/scenes/Scenes.h"
+#include "game/services/ServiceHub.h"
 
 #include <string>
 
@@ -107,6 +108,9 @@ void BuildHomeScene(engine::World& world) {
     engine::Node* panel = scenekit::MakeStretched(world, "SettingsPanel", ui);
     scenekit::AddImage(panel, "", Color{0, 0, 0, 0.55f}, true);
     auto* setting = panel->AddComponent<Setting>();
+    // The store page is the one of the package the deployment settings name.
+    if (const ServiceHub* hub = ServiceHub::Current(); hub && !hub->Settings().storePackage.empty())
+        setting->packageId = hub->Settings().storePackage;
     engine::Node* window =
         scenekit::MakeElement(world, "SettingsWindow", panel, {0.5f, 0.5f}, {0, 0}, {860, 900});
     scenekit::AddImage(window, "ui/panel");
