@@ -89,6 +89,7 @@ void Tower::Victory(bool withPrincess) {
     if (PlayerData* record = Record()) record->FinishCurrentLevel(true);
 
     Player* hero = player.get();
+    if (hero) hero->Victory();
     const Slot* target = playerTarget ? playerTarget : playerSlot;
     FrameEnd(LevelOutcomeRules::VictoryFraming(withPrincess, WorldOf(playerSlot), WorldOf(target),
                                                hero ? hero->node()->WorldPosition() : WorldOf(playerSlot)));
