@@ -238,7 +238,7 @@ Scenario::~Scenario() {
     input_.reset();
     render_.reset();
     world_.reset();
-    if (levelFolder_) engine::Resources::SetRoots({});
+    if (levelFolder_) engine::Resources::SetRoots(previousRoots_);
     if (dataFolder_) {
         engine::Log::SetFile({});
         if (!previousDataDir_.empty()) engine::DataDirectory::Use(previousDataDir_);
@@ -292,7 +292,8 @@ bool Scenario::Boot(const ScenarioOptions& options, std::string& error) {
         const auto file = levelFolder_->path / (LevelResourcePath(*level) + ".json");
         std::filesystem::create_directories(file.parent_path());
         if (!engine::WriteFileAtomically(file, *levelText, &error)) return false;
-        auto roots = engine::Resources::Roots();
+        previousRoots_ = engine::Resources::Roots();
+        auto roots = previousRoots_;
         roots.insert(roots.begin(), levelFolder_->path);
         engine::Resources::SetRoots(roots);
     }

@@ -108,6 +108,7 @@ class Scenario {
     std::unique_ptr<Folder> dataFolder_;  // the temporary data directory, when none was given
     std::unique_ptr<Folder> levelFolder_; // the asset folder holding the level file's record
     std::filesystem::path previousDataDir_;
+    std::vector<std::filesystem::path> previousRoots_;
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<engine::RenderSystem> render_;
     std::unique_ptr<engine::Input> input_;

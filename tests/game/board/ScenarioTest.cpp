@@ -92,7 +92,7 @@ TEST(ScenarioCommands, ScriptsHoldOneCommandPerLineWithComments) {
 // Level 1 is a tutorial level: only its block 1 moves. Every refused move leaves the board untouched, and
 // the scenario can still make the move it allows.
 TEST(ScenarioPlay, RefusedMovesLeaveTheBoardAsItWas) {
-    engine::Log::SetQuiet(true);
+    engine::LogCapture quiet;
     std::string error;
     ScenarioOptions options;
     options.level = 1;
@@ -122,7 +122,7 @@ TEST(ScenarioPlay, RefusedMovesLeaveTheBoardAsItWas) {
 // The first level's first turn stops the game clock for an explanation; the move goes on once the
 // scenario pressed its button (nothing else restarts the clock), and the level is won.
 TEST(ScenarioPlay, FirstLevelGoesOnPastThePausedExplanation) {
-    engine::Log::SetQuiet(true);
+    engine::LogCapture quiet;
     std::string error;
     ScenarioOptions options;
     options.level = 0;
@@ -137,7 +137,7 @@ TEST(ScenarioPlay, FirstLevelGoesOnPastThePausedExplanation) {
 }
 
 TEST(ScenarioPlay, RunWithoutDataDirectoryLeavesNoFolderAndRestoresThePreviousOne) {
-    engine::Log::SetQuiet(true);
+    engine::LogCapture quiet;
     spire_test::TempDataDirectory own; // the folder a caller had in use
     const std::filesystem::path previous = engine::DataDirectory::Path();
     std::filesystem::path used;
