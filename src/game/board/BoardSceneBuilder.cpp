@@ -13,6 +13,7 @@
 #include "game/characters/SlotObject.h"
 #include "game/characters/SlotObjectPool.h"
 #include "game/scenes/GameAudio.h"
+#include "game/scenes/HeroTemplate.h"
 #include "game/scenes/SceneKit.h"
 
 #include <string>
@@ -149,12 +150,8 @@ void BuildBoard(engine::World& world, Node* board) {
         poolList.emplace_back(pool);
     }
 
-    Node* heroNode = world.CreateNode("Hero", pools);
-    auto* hero = heroNode->AddComponent<Player>();
-    hero->art = DressOccupant(world, *hero, "board/hero");
-    hero->damageText->color = Color::FromBytes(255, 236, 120);
-
     Node* towerNode = world.CreateNode("Tower", space);
+    Player* hero = BuildHero(world, pools, towerNode, *audio);
     Node* castle = world.CreateNode("Castle", towerNode);
     castle->SetLocalPosition({0, 0, 2500});
     engine::SpriteRenderer* castlePicture = AddPicture(world, castle, "CastleTower", "board/castle", 0, {0.5f, 0.9f});
@@ -191,6 +188,8 @@ void BuildBoard(engine::World& world, Node* board) {
     tower->levelText = levelText;
     tower->othersParent = others;
     tower->tutorial = tutorial;
+    tower->arrow = BuildArrow(world, others, *audio)->node();
+    tower->playerSubspace = hero->playerSubspace;
     engine::Handle<Tower> board_(tower);
     tower->replayBtn = scenekit::MakeButton(world, "ReplayButton", canvas->node(), {1, 1}, {-120, -110}, {150, 150},
                                             "ui/button_round", "重玩", 40, [board_] {

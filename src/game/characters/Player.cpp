@@ -274,6 +274,7 @@ engine::Routine Player::afterfloorClear(Slot* last, bool withPrincess) {
         co_return;
     }
     co_await engine::Wait(0.4f);
+    ease = CombatRules::kFinalStep.ease;
     wait = true;
     Walk();
     Look(RightOf(last->node(), node()));

@@ -86,7 +86,11 @@ TEST(BoardPlay, TurnVisitsTheWeakerMonsterFirstAndEndsInTheLastTargetsBlock) {
     EXPECT_EQ(tower->surfaceTargets, (std::vector<Slot*>{weak, strong}));
     EXPECT_EQ(tower->surfaceMonsterCount, 2);
     scene.world.RunUntil([&] { return weak->currentObj.get() == nullptr; }, 5);
-    EXPECT_EQ(Power(hero), 7) << "the monster of 2 fell first";
+    EXPECT_NE(strong->currentObj.get(), nullptr) << "the monster of 2 fell first";
+    // Its power flies to the hero and is added when the number lands, before the next fight.
+    EXPECT_EQ(Power(hero), 5);
+    scene.world.RunFor(0.5f);
+    EXPECT_EQ(Power(hero), 7);
     EXPECT_NE(strong->currentObj.get(), nullptr);
     scene.world.RunUntil([&] { return strong->currentObj.get() == hero; }, 10);
     EXPECT_EQ(Power(hero), 13);
