@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# spire-sim from the outside: the state line's keys, levels won through scripted drags (with their events
+# spire-sim from the outside: the state line's keys, levels won and lost through scripted drags (with their events
 # and the raised level), level files played as level 5 or as the given level, scripts, repeatable runs,
 # the data directory, and bad commands, moves and level files refused with messages that name the fault.
 # Usage: spire_sim.sh <bin dir> <source dir>
@@ -123,6 +123,19 @@ assert [p["value"] for p in [e for e in end["events"] if e["name"] == "level_com
 '
 "$sim" --level 3 --level-file "$work/level.json" state >"$work/file3" 2>"$work/err" || fail "level file as 3: $(cat "$work/err")"
 check "$work/file3" 'assert s[0]["level"] == 3 and len(s[0]["slots"]) == 3 and s[0]["slots"][2]["occupant"]["damage"] == 3'
+
+# A lost fight: the level is lost, the player's level stays, and the defeat is logged.
+sed 's/"damage": 4/"damage": 3/' "$work/level.json" >"$work/weak.json"
+"$sim" --level-file "$work/weak.json" drag 0 11 state >"$work/lost" 2>"$work/err" || fail "lost level: $(cat "$work/err")"
+check "$work/lost" '
+st = s[0]
+assert (st["outcome"], st["finished"], st["currentLevelId"]) == ("lost", True, 5), st
+fails = [e for e in st["events"] if e["name"] == "level_fail"]
+assert len(fails) == 1 and fails[0]["params"] == [{"name": "level", "type": "string", "value": "005"},
+                                                  {"name": "failcount", "type": "int", "value": 0}], fails
+assert "level_complete" not in names(st)
+'
+expect_exit 1 'drag 1: the level is lost; no more moves' -- "$sim" --level-file "$work/weak.json" drag 0 11 drag 1 10
 
 # The data directory: given, it keeps the save and the event files; not given, nothing is left behind.
 "$sim" --level 0 --data-dir "$work/data" drag 0 11 >/dev/null 2>"$work/err" || fail "--data-dir: $(cat "$work/err")"
