@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# spire-sim from the outside: the state line's keys, levels won and lost through scripted drags (with their events
-# and the raised level), level files played as level 5 or as the given level, scripts, repeatable runs,
-# the data directory, and bad commands, moves and level files refused with messages that name the fault.
+# spire-sim from the outside: the state line's keys, levels won and lost through scripted drags (with
+# their events and the player's level), level files played as level 5 or as the given level, scripts,
+# repeatable runs, the data directory, and bad commands, moves and level files refused with messages that
+# name the fault.
 # Usage: spire_sim.sh <bin dir> <source dir>
 set -u
 sim="$1/spire-sim"
