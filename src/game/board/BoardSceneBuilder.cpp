@@ -1,17 +1,30 @@
 #include "game/board/BoardSceneBuilder.h"
 
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/anim/SkeletonDataCache.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/render/Canvas.h"
+#include "engine/render/Image.h"
 #include "engine/render/Pictures.h"
+#include "engine/render/RectTransform.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Text.h"
 #include "game/board/Slot.h"
 #include "game/board/Tower.h"
 #include "game/board/Tutorial.h"
 #include "game/board/TutorialBuilder.h"
+#include "game/characters/DamageFlyText.h"
+#include "game/characters/Enemy.h"
+#include "game/characters/HealerStation.h"
+#include "game/characters/LevelItemFly.h"
+#include "game/characters/PickupItem.h"
 #include "game/characters/Player.h"
 #include "game/characters/Princess.h"
 #include "game/characters/SlotObject.h"
 #include "game/characters/SlotObjectPool.h"
+#include "game/characters/Thorn.h"
+#include "game/characters/WallDirt.h"
+#include "game/characters/WoundedText.h"
 #include "game/scenes/GameAudio.h"
 #include "game/scenes/HeroTemplate.h"
 #include "game/scenes/SceneKit.h"
@@ -33,11 +46,12 @@ constexpr engine::Vec2 kFeet{0.5f, 0};
 constexpr float kLabelHeight = 2.0f;
 
 const Color kGlowColors[kTowerStyles] = {Color::FromBytes(255, 220, 120), Color::FromBytes(150, 210, 255),
-                                        Color::FromBytes(190, 255, 140), Color::FromBytes(255, 160, 170),
-                                        Color::FromBytes(255, 255, 230)};
+                                         Color::FromBytes(190, 255, 140), Color::FromBytes(255, 160, 170),
+                                         Color::FromBytes(255, 255, 230)};
 
-engine::SpriteRenderer* AddPicture(engine::World& world, Node* parent, std::string name, std::string_view picture,
-                                   int sortingOrder, engine::Vec2 pivot = {0.5f, 0.5f}) {
+engine::SpriteRenderer* AddPicture(engine::World& world, Node* parent, std::string name,
+                                   std::string_view picture, int sortingOrder,
+                                   engine::Vec2 pivot = {0.5f, 0.5f}) {
     Node* node = world.CreateNode(std::move(name), parent);
     auto* sprite = node->AddComponent<engine::SpriteRenderer>();
     sprite->SetSprite(picture);
@@ -57,54 +71,199 @@ engine::TextMesh* AddWorldLabel(engine::World& world, Node* parent, std::string 
     return label;
 }
 
-/// The labels and picture every occupant shows; returns its picture's node.
-Node* DressOccupant(engine::World& world, SlotObject& obj, std::string_view picture) {
+/// The labels every occupant shows, at the occupant's scale.
+void AddLabels(engine::World& world, SlotObject& obj) {
     Node* root = obj.node();
     root->SetLocalScale({kArtScale, kArtScale, 1});
-    Node* art = world.CreateNode("Art", root);
+    obj.damageText = AddWorldLabel(world, root, "Power", {0, kLabelHeight, 0}, 56, Color::White());
+    obj.shieldText = AddWorldLabel(world, root, "Shield", {0.75f, kLabelHeight - 0.45f, 0}, 40,
+                                   Color::FromBytes(140, 200, 255));
+}
+
+/// The labels and a still picture; returns the picture.
+engine::SpriteRenderer* DressOccupant(engine::World& world, SlotObject& obj, std::string_view picture) {
+    AddLabels(world, obj);
+    Node* art = world.CreateNode("Art", obj.node());
     auto* sprite = art->AddComponent<engine::SpriteRenderer>();
     sprite->SetSprite(picture);
     sprite->pivot = kFeet;
     sprite->sortingOrder = 1;
-    obj.damageText = AddWorldLabel(world, root, "Power", {0, kLabelHeight, 0}, 56, Color::White());
-    obj.shieldText = AddWorldLabel(world, root, "Shield", {0.75f, kLabelHeight - 0.45f, 0}, 40,
-                                   Color::FromBytes(140, 200, 255));
-    return art;
+    return sprite;
+}
+
+engine::SkeletonDataCache& Skeletons() {
+    static engine::SkeletonDataCache cache;
+    return cache;
+}
+
+/// The labels and a skeleton under a node of its own, which turns the character left or right.
+engine::SkeletonAnimation* DressAnimated(engine::World& world, SlotObject& obj, std::string_view skeleton,
+                                         float scale) {
+    AddLabels(world, obj);
+    Node* flip = world.CreateNode("Body", obj.node());
+    Node* art = world.CreateNode("Skeleton", flip);
+    auto* body = art->AddComponent<engine::SkeletonAnimation>();
+    body->Load(std::string("skeletons/") + std::string(skeleton), Skeletons());
+    body->scale = scale;
+    body->sortingOrder = 1;
+    return body;
 }
 
 struct Kind {
     EObject type;
     int id;
-    const char* picture;
+    const char* picture; ///< a picture, or for monsters and the princess a skeleton
 };
 
-// Every kind a level may name, with the variants the first levels use. Thorns and healers lie in their
-// block as its trap; monsters, walls and the princess fight back; items are simply taken.
+// Every kind a level may name, with the variants the first levels use.
 const Kind kKinds[] = {
-    {EObject::Monster, 0, "board/monster_0"}, {EObject::Monster, 1, "board/monster_1"},
-    {EObject::Monster, 2, "board/monster_2"}, {EObject::Sword, 0, "board/sword"},
-    {EObject::Sword, 1, "board/sword"},       {EObject::Sword, 2, "board/sword"},
-    {EObject::Axe, 0, "board/axe"},           {EObject::Axe, 1, "board/axe"},
-    {EObject::Fruit, 0, "board/fruit"},       {EObject::Wall, 0, "board/wall"},
-    {EObject::Trap, 0, "board/thorn"},        {EObject::RescueTarget, 0, "board/princess"},
-    {EObject::Healer, 0, "board/healer"},     {EObject::Bow, 0, "board/bow"},
-    {EObject::Shield, 0, "board/shield"},     {EObject::Glove, 0, "board/glove"},
-    {EObject::Stick, 0, "board/stick_0"},     {EObject::Stick, 1, "board/stick_1"},
+    {EObject::Monster, 0, "goblin"},      {EObject::Monster, 1, "slime"},
+    {EObject::Monster, 2, "bat"},         {EObject::Sword, 0, "board/sword"},
+    {EObject::Sword, 1, "board/sword"},   {EObject::Sword, 2, "board/sword"},
+    {EObject::Axe, 0, "board/axe"},       {EObject::Axe, 1, "board/axe"},
+    {EObject::Fruit, 0, "board/fruit"},   {EObject::Wall, 0, "board/wall"},
+    {EObject::Trap, 0, "board/thorn"},    {EObject::RescueTarget, 0, "princess"},
+    {EObject::Healer, 0, "board/healer"}, {EObject::Bow, 0, "board/bow"},
+    {EObject::Shield, 0, "board/shield"}, {EObject::Glove, 0, "board/glove"},
+    {EObject::Stick, 0, "board/stick_0"}, {EObject::Stick, 1, "board/stick_1"},
     {EObject::Stick, 2, "board/stick_2"},
 };
 
-SlotObject* MakeOccupantTemplate(engine::World& world, Node* poolNode, const Kind& kind) {
-    Node* node = world.CreateNode(std::string(EObjectName(kind.type)) + " " + std::to_string(kind.id), poolNode);
-    SlotObject* obj = kind.type == EObject::RescueTarget ? node->AddComponent<Princess>() : node->AddComponent<SlotObject>();
+/// Skeleton units to the occupant's units: the monsters are drawn about as tall as the hero.
+float MonsterScale(std::string_view skeleton) {
+    return skeleton == "slime" ? 0.016f : 0.013f;
+}
+
+SlotObject* MakeMonster(engine::World& world, Node* node, const Kind& kind,
+                        const engine::AudioLibrary& audio) {
+    auto* monster = node->AddComponent<Enemy>();
+    engine::SkeletonAnimation* body =
+        DressAnimated(world, *monster, kind.picture, MonsterScale(kind.picture));
+    monster->skeleton = body;
+    monster->idle = "idle";
+    if (body->HasAnimation("die")) monster->die = "die";
+    for (const char* attack : {"attack", "attack2"})
+        if (body->HasAnimation(attack)) monster->atks.emplace_back(attack);
+    monster->attackClips = audio.GetAll({"monster_attack"});
+    monster->dieClips = audio.GetAll({"monster_die"});
+    monster->victoryClips = audio.GetAll({"monster_attack"});
+    return monster;
+}
+
+SlotObject* MakePrincess(engine::World& world, Node* node, const Kind& kind,
+                         const engine::AudioLibrary& audio) {
+    auto* she = node->AddComponent<Princess>();
+    she->skeleton = DressAnimated(world, *she, kind.picture, 0.01f);
+    she->heyClip = audio.Get("princess_hey");
+    she->dieClips = audio.GetAll({"win"});
+    return she;
+}
+
+SlotObject* MakeItem(engine::World& world, Node* node, const Kind& kind) {
+    auto* item = node->AddComponent<PickupItem>();
+    item->itemSR = DressOccupant(world, *item, kind.picture);
+    // The picture that flies to the hand: the item itself, drawn glowing by the flight's colour.
+    item->itemGlowSprite = engine::Pictures::Get(kind.picture);
+    return item;
+}
+
+SlotObject* MakeOccupantTemplate(engine::World& world, Node* poolNode, const Kind& kind,
+                                 const engine::AudioLibrary& audio) {
+    Node* node =
+        world.CreateNode(std::string(EObjectName(kind.type)) + " " + std::to_string(kind.id), poolNode);
+    SlotObject* obj = nullptr;
+    switch (kind.type) {
+    case EObject::Monster:
+        obj = MakeMonster(world, node, kind, audio);
+        break;
+    case EObject::RescueTarget:
+        obj = MakePrincess(world, node, kind, audio);
+        break;
+    case EObject::Wall: {
+        auto* wall = node->AddComponent<WallDirt>();
+        DressOccupant(world, *wall, kind.picture);
+        wall->dieClips = audio.GetAll({"wall_break"});
+        obj = wall;
+        break;
+    }
+    case EObject::Trap: {
+        auto* thorn = node->AddComponent<Thorn>();
+        DressOccupant(world, *thorn, kind.picture);
+        thorn->attackClips = audio.GetAll({"thorn"});
+        obj = thorn;
+        break;
+    }
+    case EObject::Healer: {
+        auto* healer = node->AddComponent<HealerStation>();
+        DressOccupant(world, *healer, kind.picture);
+        healer->healClips = audio.GetAll({"heal"});
+        obj = healer;
+        break;
+    }
+    default:
+        obj = MakeItem(world, node, kind);
+        break;
+    }
     obj->characterType = kind.type;
     obj->Id = kind.id;
-    obj->fightBack = kind.type == EObject::Monster || kind.type == EObject::Wall || kind.type == EObject::RescueTarget;
+    // Monsters, walls and the princess must be beaten; items are simply taken. Thorns and healers lie in
+    // their block as its trap and act on the hero passing over them.
+    obj->fightBack =
+        kind.type == EObject::Monster || kind.type == EObject::Wall || kind.type == EObject::RescueTarget;
     obj->canKill = kind.type != EObject::Trap && kind.type != EObject::Healer;
-    Node* art = DressOccupant(world, *obj, kind.picture);
-    if (auto* she = dynamic_cast<Princess*>(obj)) she->art = art;
     // Templates wait dormant; the pool hands out copies.
     node->SetActive(false);
     return obj;
+}
+
+/// The board's flying number, wounded number, flying item picture and kill effect, all under `others`,
+/// which the board scales with itself. Each waits dormant until used.
+void BuildCombatFeedback(engine::World& world, Node* others, Tower& tower) {
+    // Numbers: a world canvas of 0.1 board scale per pixel, so a flying number at a tenth of its world
+    // label's font size looks as large as the label.
+    Node* numbers = world.CreateNode("NumberCanvas", others);
+    numbers->SetLocalScale({10, 10, 10});
+    numbers->AddComponent<engine::RectTransform>()->sizeDelta = {0, 0};
+    auto* numberCanvas = numbers->AddComponent<engine::Canvas>();
+    numberCanvas->mode = engine::CanvasMode::World;
+    numberCanvas->sortingOrder = 20;
+
+    Node* flyNode = scenekit::MakeElement(world, "DamageFlyText", numbers, {0.5f, 0.5f}, {0, 0}, {40, 10});
+    auto* fly = flyNode->AddComponent<DamageFlyText>();
+    fly->text = flyNode->AddComponent<engine::Text>();
+    fly->text->wrap = false;
+    flyNode->SetActive(false);
+    tower.damageFlyText = flyNode;
+
+    Node* woundNode = scenekit::MakeElement(world, "WoundedText", numbers, {0.5f, 0.5f}, {0, 0}, {40, 10});
+    auto* wound = woundNode->AddComponent<WoundedText>();
+    wound->text = woundNode->AddComponent<engine::Text>();
+    wound->text->wrap = false;
+    wound->text->fontSize = 5;
+    wound->text->color = Color::FromBytes(255, 90, 80);
+    woundNode->SetActive(false);
+    tower.woundedText = woundNode;
+
+    // Item pictures keep their size in the block: one board unit per pixel.
+    Node* items = world.CreateNode("ItemCanvas", others);
+    items->AddComponent<engine::RectTransform>()->sizeDelta = {0, 0};
+    auto* itemCanvas = items->AddComponent<engine::Canvas>();
+    itemCanvas->mode = engine::CanvasMode::World;
+    itemCanvas->sortingOrder = 20;
+    Node* itemNode = scenekit::MakeElement(world, "LevelItemFly", items, {0.5f, 0.5f}, {0, 0}, {100, 100});
+    auto* itemFly = itemNode->AddComponent<LevelItemFly>();
+    itemFly->itemImage = itemNode->AddComponent<engine::Image>();
+    itemFly->itemImage->color = Color::FromBytes(255, 250, 200);
+    itemNode->SetActive(false);
+    tower.levelItemFly = itemNode;
+
+    Node* killNode = world.CreateNode("KillEffect", others);
+    killNode->SetLocalScale({kArtScale, kArtScale, 1});
+    auto* kill = killNode->AddComponent<engine::SkeletonAnimation>();
+    kill->Load("skeletons/kill_effect", Skeletons());
+    kill->sortingOrder = 10;
+    killNode->SetActive(false);
+    tower.killEffect = killNode;
 }
 
 Slot* MakeSlotTemplate(engine::World& world, const engine::AudioLibrary& audio) {
@@ -144,9 +303,10 @@ void BuildBoard(engine::World& world, Node* board) {
     Node* pools = world.CreateNode("Pools", space);
     std::vector<engine::Handle<SlotObjectPool>> poolList;
     for (const Kind& kind : kKinds) {
-        Node* poolNode = world.CreateNode("Pool " + std::string(EObjectName(kind.type)) + " " + std::to_string(kind.id), pools);
+        Node* poolNode = world.CreateNode(
+            "Pool " + std::string(EObjectName(kind.type)) + " " + std::to_string(kind.id), pools);
         auto* pool = poolNode->AddComponent<SlotObjectPool>();
-        pool->originSlotObj = MakeOccupantTemplate(world, poolNode, kind);
+        pool->originSlotObj = MakeOccupantTemplate(world, poolNode, kind, *audio);
         poolList.emplace_back(pool);
     }
 
@@ -154,14 +314,16 @@ void BuildBoard(engine::World& world, Node* board) {
     Player* hero = BuildHero(world, pools, towerNode, *audio);
     Node* castle = world.CreateNode("Castle", towerNode);
     castle->SetLocalPosition({0, 0, 2500});
-    engine::SpriteRenderer* castlePicture = AddPicture(world, castle, "CastleTower", "board/castle", 0, {0.5f, 0.9f});
+    engine::SpriteRenderer* castlePicture =
+        AddPicture(world, castle, "CastleTower", "board/castle", 0, {0.5f, 0.9f});
     castlePicture->node()->SetLocalScale({kArtScale, kArtScale, 1});
 
     Node* others = world.CreateNode("Others", space);
     Tutorial* tutorial = BuildTutorial(world, board);
 
     engine::Canvas* canvas = scenekit::MakeCanvas(world, "BoardCanvas", 5);
-    Node* labelNode = scenekit::MakeElement(world, "LevelText", canvas->node(), {0.5f, 1}, {0, -110}, {600, 120});
+    Node* labelNode =
+        scenekit::MakeElement(world, "LevelText", canvas->node(), {0.5f, 1}, {0, -110}, {600, 120});
     auto* levelText = labelNode->AddComponent<engine::Text>();
     levelText->fontSize = 72;
     levelText->text = "关卡";
@@ -188,11 +350,12 @@ void BuildBoard(engine::World& world, Node* board) {
     tower->levelText = levelText;
     tower->othersParent = others;
     tower->tutorial = tutorial;
+    BuildCombatFeedback(world, others, *tower);
     tower->arrow = BuildArrow(world, others, *audio)->node();
     tower->playerSubspace = hero->playerSubspace;
     engine::Handle<Tower> board_(tower);
-    tower->replayBtn = scenekit::MakeButton(world, "ReplayButton", canvas->node(), {1, 1}, {-120, -110}, {150, 150},
-                                            "ui/button_round", "重玩", 40, [board_] {
+    tower->replayBtn = scenekit::MakeButton(world, "ReplayButton", canvas->node(), {1, 1}, {-120, -110},
+                                            {150, 150}, "ui/button_round", "重玩", 40, [board_] {
                                                 if (Tower* t = board_.get()) t->_Replay();
                                             });
 }

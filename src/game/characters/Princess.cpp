@@ -1,17 +1,25 @@
 #include "game/characters/Princess.h"
 
 #include "engine/scene/Node.h"
+#include "game/board/Slot.h"
 #include "game/presentation/SoundManager.h"
 
 void Princess::SetData(int d, float r, int s) {
-    // Stored as minus its magnitude whatever sign the record gives.
     SlotObject::SetData(d < 0 ? d : -d, r, s);
+    if (engine::SkeletonAnimation* body = skeleton.get()) body->ClearTracks();
+    Play(nhot);
     unlocked = false;
+}
+
+void Princess::SetSlot(Slot* slot) {
+    SlotObject::SetSlot(slot);
+    if (slot) PrincessLook(slot->node()->WorldPosition().x > 0);
 }
 
 void Princess::GetKill() {
     SlotObject::GetKill();
     if (engine::TextMesh* label = damageText.get()) label->node()->SetActive(false);
+    Play(idle);
     if (SoundManager* sound = SoundManager::instance()) sound->PlayRndSfx(dieClips);
     unlocked = true;
 }
@@ -25,11 +33,17 @@ void Princess::BeHappy() {
 }
 
 void Princess::PrincessLook(bool right) {
-    if (engine::Node* picture = art.get()) picture->SetLocalScale({right ? 1.0f : -1.0f, 1, 1});
+    if (engine::SkeletonAnimation* body = skeleton.get())
+        if (engine::Node* flip = body->node()->Parent()) flip->SetLocalScale({right ? 1.0f : -1.0f, 1, 1});
+}
+
+void Princess::Play(const std::string& animation) {
+    if (engine::SkeletonAnimation* body = skeleton.get()) body->SetAnimation(0, animation, true);
 }
 
 engine::Routine Princess::beehappy() {
     co_await engine::Wait(0.5f);
+    Play(happy);
     co_await engine::Wait(0.3f);
     PrincessCall();
 }
