@@ -46,4 +46,4 @@ BENCHMARK(BM_RenderButtonClick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderWin)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderHomeTune)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderTowerTune)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadShippedSet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadShippedSet)->Unit(benchmark::kMillisecond)->UseRealTime();

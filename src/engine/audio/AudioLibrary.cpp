@@ -5,6 +5,8 @@
 #include "engine/io/Log.h"
 
 #include <algorithm>
+#include <future>
+#include <optional>
 
 namespace engine {
 
@@ -19,18 +21,30 @@ int AudioLibrary::LoadFolder(const std::filesystem::path& folder, std::vector<st
         return 0;
     }
     std::sort(files.begin(), files.end());
-    int loaded = 0;
+    // Patches are read in name order (so faults are reported in that order), then rendered side by side:
+    // each clip is a pure function of its patch, and the music tunes take most of the start-up otherwise.
+    struct Job {
+        std::string name;
+        Patch patch;
+        std::future<std::shared_ptr<const AudioClip>> clip;
+    };
+    std::vector<Job> jobs;
     for (const auto& path : files) {
         std::string error;
         const auto text = ReadTextFile(path, &error);
-        if (text && LoadPatch(path.stem().string(), *text, &error)) {
-            ++loaded;
+        std::optional<Patch> patch;
+        if (text) patch = ParsePatch(*text, path.stem().string(), &error);
+        if (patch) {
+            jobs.push_back({path.stem().string(), std::move(*patch), {}});
             continue;
         }
         if (text) error = path.string() + " " + error;
         if (errors) errors->push_back(error);
     }
-    return loaded;
+    for (Job& job : jobs)
+        job.clip = std::async(std::launch::async, [&job] { return RenderClip(job.patch, job.name); });
+    for (Job& job : jobs) Add(job.clip.get());
+    return static_cast<int>(jobs.size());
 }
 
 bool AudioLibrary::LoadPatch(std::string name, std::string_view patchJson, std::string* error) {

@@ -265,7 +265,8 @@ void AddNote(std::vector<float>& out, bool wrap, int sampleRate, const Voicing& 
     for (std::size_t i = 0; i < count; ++i) {
         const float t = static_cast<float>(i) * dt;
         const float sweepAt = gate > 0.0f ? std::min(t / gate, 1.0f) : 1.0f;
-        float f = exponential ? f0 * std::pow(f1 / f0, sweepAt) : f0 + (f1 - f0) * sweepAt;
+        float f = f0;
+        if (f1 != f0) f = exponential ? f0 * std::pow(f1 / f0, sweepAt) : f0 + (f1 - f0) * sweepAt;
         if (v.vibratoRate > 0.0f) {
             f *= 1.0f + v.vibratoDepth * std::sin(2.0f * std::numbers::pi_v<float> * v.vibratoRate * t);
         }
