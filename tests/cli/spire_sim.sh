@@ -25,6 +25,13 @@ expect_exit() {
     grep -qF -- "$fragment" "$work/err" || fail "'$*' said '$(cat "$work/err")', expected '$fragment'"
 }
 
+# play OUT ARGS...: runs spire-sim with ARGS, its state lines into $work/OUT; a failure is a fault.
+play() {
+    local out="$1"
+    shift
+    "$sim" "$@" >"$work/$out" 2>"$work/err" || fail "spire-sim $*: $(cat "$work/err")"
+}
+
 # check FILE PYTHON-ASSERTIONS: `s` is the list of state lines in FILE, parsed.
 check() {
     local file="$1" code="$2"
@@ -37,11 +44,12 @@ PY
 }
 
 # The state line: exactly these keys, at every level of it.
-"$sim" --level 2 state >"$work/keys" 2>"$work/err" || fail "state on level 2: $(cat "$work/err")"
+play keys --level 2 state
 check "$work/keys" '
 st = s[0]
 assert len(s) == 1
-assert list(st) == ["level", "outcome", "locked", "finished", "coin", "currentLevelId", "hero", "slots", "events"], list(st)
+assert list(st) == ["level", "outcome", "locked", "finished", "coin", "currentLevelId", "hero", "slots",
+                    "events"], list(st)
 assert list(st["hero"]) == ["damage", "shield", "arrow", "weapon", "slot"], list(st["hero"])
 assert all(list(b) == ["index", "X", "row", "height", "occupant", "trap"] for b in st["slots"])
 kinds = [b["occupant"] for b in st["slots"]] + [b["trap"] for b in st["slots"]]
@@ -64,7 +72,7 @@ assert "level_complete" not in names(st)
 
 # Level 0 won with one drag of the hero's block (past the paused first-level explanation), level 1 with
 # two drags of its movable block.
-"$sim" --level 0 state drag 0 11 state >"$work/won0" 2>"$work/err" || fail "level 0: $(cat "$work/err")"
+play won0 --level 0 state drag 0 11 state
 check "$work/won0" '
 before, after = s
 assert (after["outcome"], after["finished"], after["currentLevelId"]) == ("won", True, 1), after
@@ -74,12 +82,13 @@ assert after["slots"][0]["height"] == 11 and after["slots"][0]["occupant"] is No
 n = names(after)
 assert n.index("level_start") < n.index("level_complete"), n
 done = [e for e in after["events"] if e["name"] == "level_complete"][0]
-assert [(p["name"], p["type"]) for p in done["params"]] == [("level", "string"), ("timeplayed", "double")], done
+assert [(p["name"], p["type"]) for p in done["params"]] == [("level", "string"), ("timeplayed", "double")]
 assert done["params"][0]["value"] == "000"
 achieved = [e for e in after["events"] if e["name"] == "af_level_achieved"][0]
-assert achieved["service"] == "attribution" and achieved["params"] == {"af_level": "0", "af_score": "15"}, achieved
+assert achieved["service"] == "attribution"
+assert achieved["params"] == {"af_level": "0", "af_score": "15"}, achieved
 '
-"$sim" --level 1 drag 1 10 state drag 1 12 state >"$work/won1" 2>"$work/err" || fail "level 1: $(cat "$work/err")"
+play won1 --level 1 drag 1 10 state drag 1 12 state
 check "$work/won1" '
 first, second = s
 assert first["outcome"] == "playing" and not first["locked"] and first["slots"][1]["height"] == 10
@@ -88,18 +97,20 @@ assert "level_complete" in names(second) and "level_complete" not in names(first
 '
 
 # One drag through several heights: down to 10 and back up to 12 before the release is one move.
-"$sim" --level 1 drag 1 10 12 state >"$work/through" 2>"$work/err" || fail "drag 1 10 12: $(cat "$work/err")"
+play through --level 1 drag 1 10 12 state
 check "$work/through" '
 assert s[0]["slots"][1]["height"] == 12 and s[0]["outcome"] == "playing", s[0]["slots"]
 '
 
 # A press and release at the block's own height is a move: it looks for targets (none here).
-"$sim" --level 3 drag 2 12 state >"$work/still" 2>"$work/err" || fail "drag in place: $(cat "$work/err")"
-check "$work/still" 'assert s[0]["outcome"] == "playing" and not s[0]["locked"] and s[0]["slots"][2]["height"] == 12'
+play still --level 3 drag 2 12 state
+check "$work/still" '
+assert s[0]["outcome"] == "playing" and not s[0]["locked"] and s[0]["slots"][2]["height"] == 12
+'
 
 # A script reads like the arguments; the same seed plays out the same way.
 printf '# win the first level\ndrag 0 11   # the hero up\n\nstate\n' >"$work/win.txt"
-"$sim" --level 0 --script "$work/win.txt" >"$work/script" 2>"$work/err" || fail "script: $(cat "$work/err")"
+play script --level 0 --script "$work/win.txt"
 "$sim" --level 0 drag 0 11 state >"$work/args" 2>/dev/null
 cmp -s "$work/script" "$work/args" || fail "the script and the same commands as arguments differ"
 "$sim" --level 0 --seed 9 drag 0 11 state >"$work/seed1" 2>/dev/null
@@ -113,21 +124,24 @@ cat >"$work/level.json" <<'JSON'
   {"slotDatas": [{"X": 1, "characterType": 0, "damage": 3}]}
 ]}
 JSON
-"$sim" --level-file "$work/level.json" state drag 0 11 state >"$work/file5" 2>"$work/err" || fail "level file: $(cat "$work/err")"
+play file5 --level-file "$work/level.json" state drag 0 11 state
 check "$work/file5" '
 start, end = s
 assert start["level"] == 5 and start["currentLevelId"] == 5
 assert [(b["X"], b["row"], b["height"]) for b in start["slots"]] == [(0, 10, 10), (2, 10, 10), (1, 11, 11)]
 assert start["slots"][1]["occupant"] is None and start["slots"][2]["occupant"]["damage"] == 3
 assert (end["outcome"], end["currentLevelId"], end["hero"]["damage"]) == ("won", 6, 7), end
-assert [p["value"] for p in [e for e in end["events"] if e["name"] == "level_complete"][0]["params"]][0] == "005"
+done = [e for e in end["events"] if e["name"] == "level_complete"]
+assert done[0]["params"][0]["value"] == "005", done
 '
-"$sim" --level 3 --level-file "$work/level.json" state >"$work/file3" 2>"$work/err" || fail "level file as 3: $(cat "$work/err")"
-check "$work/file3" 'assert s[0]["level"] == 3 and len(s[0]["slots"]) == 3 and s[0]["slots"][2]["occupant"]["damage"] == 3'
+play file3 --level 3 --level-file "$work/level.json" state
+check "$work/file3" '
+assert s[0]["level"] == 3 and len(s[0]["slots"]) == 3 and s[0]["slots"][2]["occupant"]["damage"] == 3
+'
 
 # A lost fight: the level is lost, the player's level stays, and the defeat is logged.
 sed 's/"damage": 4/"damage": 3/' "$work/level.json" >"$work/weak.json"
-"$sim" --level-file "$work/weak.json" drag 0 11 state >"$work/lost" 2>"$work/err" || fail "lost level: $(cat "$work/err")"
+play lost --level-file "$work/weak.json" drag 0 11 state
 check "$work/lost" '
 st = s[0]
 assert (st["outcome"], st["finished"], st["currentLevelId"]) == ("lost", True, 5), st
@@ -136,13 +150,14 @@ assert len(fails) == 1 and fails[0]["params"] == [{"name": "level", "type": "str
                                                   {"name": "failcount", "type": "int", "value": 0}], fails
 assert "level_complete" not in names(st)
 '
-expect_exit 1 'drag 1: the level is lost; no more moves' -- "$sim" --level-file "$work/weak.json" drag 0 11 drag 1 10
+expect_exit 1 'drag 1: the level is lost; no more moves' -- \
+    "$sim" --level-file "$work/weak.json" drag 0 11 drag 1 10
 
 # The data directory: given, it keeps the save and the event files; not given, nothing is left behind.
-"$sim" --level 0 --data-dir "$work/data" drag 0 11 >/dev/null 2>"$work/err" || fail "--data-dir: $(cat "$work/err")"
+play first --level 0 --data-dir "$work/data" drag 0 11
 [ -s "$work/data/player_data.tvt" ] || fail "the won level was not saved in the data directory"
-grep -q '"level_complete"' "$work/data/analytics.jsonl" 2>/dev/null || fail "no analytics.jsonl with the victory"
-"$sim" --data-dir "$work/data" state >"$work/saved" 2>"$work/err" || fail "second run: $(cat "$work/err")"
+grep -q "\"level_complete\"" "$work/data/analytics.jsonl" || fail "analytics.jsonl lacks the victory"
+play saved --data-dir "$work/data" state
 check "$work/saved" 'assert s[0]["level"] == 1 and s[0]["currentLevelId"] == 1 and s[0]["coin"] == 100, s[0]'
 mkdir "$work/tmp"
 TMPDIR="$work/tmp" "$sim" --level 2 state >/dev/null 2>&1 || fail "run with a private TMPDIR"
@@ -177,8 +192,10 @@ echo '{"rowDatas": [{"slotDatas": [{"X": 0, "characterType": 0}]}]}' >"$work/noh
 expect_exit 2 "level record $work/nohero.json: " -- "$sim" --level-file "$work/nohero.json" state
 grep -qF 'exactly one Player block' "$work/err" || fail "a record without hero: '$(cat "$work/err")'"
 echo '{"rowDatas": [{"slotDatas": [{"X": 0, "characterType": 99}]}]}' >"$work/kind.json"
-expect_exit 2 "rowDatas[0].slotDatas[0].characterType: 99 is outside 0..13" -- "$sim" --level-file "$work/kind.json" state
-expect_exit 2 "level record $work/missing.json: cannot be read" -- "$sim" --level-file "$work/missing.json" state
+expect_exit 2 "rowDatas[0].slotDatas[0].characterType: 99 is outside 0..13" -- \
+    "$sim" --level-file "$work/kind.json" state
+expect_exit 2 "level record $work/missing.json: cannot be read" -- \
+    "$sim" --level-file "$work/missing.json" state
 
 [ "$failures" -eq 0 ] && echo "spire_sim: all checks passed"
 exit "$failures"
