@@ -38,8 +38,10 @@ void ChangeScene::SetLogoHeight(float y) {
     engine::Image* image = logo.get();
     if (!image) return;
     const float pixels = y * PixelsPerUnit();
-    if (auto* rect = image->node()->GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition({0, pixels});
-    else image->node()->SetLocalPosition({0, pixels, 0});
+    if (auto* rect = image->node()->GetComponent<engine::RectTransform>())
+        rect->SetAnchoredPosition({0, pixels});
+    else
+        image->node()->SetLocalPosition({0, pixels, 0});
 }
 
 void ChangeScene::Open() {
@@ -70,8 +72,10 @@ void ChangeScene::Change(int id) {
     back->node()->SetActive(true);
     node()->SetActive(true);
     engine::World* w = world();
-    // Not kept in tween/tween2: nothing may cancel a change once it began.
-    engine::TweenColor(*back, kWhite, 0.5f).SetEase(engine::Ease::Linear).OnComplete([w, id] {
+    // Not kept in tween/tween2: nothing may cancel a change once it began. The change runs on real time:
+    // a player may leave a paused game (the first level's explanation stops the game clock), and the
+    // white must still come and go.
+    engine::TweenColor(*back, kWhite, 0.5f).SetEase(engine::Ease::Linear).SetUpdate(true).OnComplete([w, id] {
         w->scenes().LoadScene(id);
     });
 }
@@ -88,9 +92,13 @@ void ChangeScene::OnSceneLoaded(int) {
     if (!back) return;
     color = engine::Color{1, 1, 1, 0};
     engine::Handle<engine::Image> handle(back);
-    engine::TweenColor(*back, color, 0.5f).SetDelay(0.4f).SetEase(engine::Ease::Linear).OnComplete([handle] {
-        if (handle) handle->raycastTarget = false;
-    });
+    engine::TweenColor(*back, color, 0.5f)
+        .SetDelay(0.4f)
+        .SetEase(engine::Ease::Linear)
+        .SetUpdate(true)
+        .OnComplete([handle] {
+            if (handle) handle->raycastTarget = false;
+        });
 }
 
 void ChangeScene::Idle(float y, std::function<void()> callback) {

@@ -171,6 +171,20 @@ TEST(GameManager, ChangeBlocksInputUntilNineTenthsAfterTheLoad) {
     EXPECT_FALSE(game.InputBlocked());
 }
 
+// The first level's explanation stops the game clock; a player who leaves then must still get home.
+TEST(GameManager, ChangeCompletesWhileTheGameClockIsStopped) {
+    Game game;
+    game.RunTo(3.0f);
+    ASSERT_EQ(game.world.scenes().ActiveSceneIndex(), kHomeScene);
+    game.world.clock().SetTimeScale(0);
+    game.overlay()->Change(kGameScene);
+    game.Step(32);
+    EXPECT_EQ(game.world.scenes().ActiveSceneIndex(), kGameScene);
+    game.Step(60);
+    EXPECT_FALSE(game.InputBlocked());
+    EXPECT_FLOAT_EQ(game.BgAlpha(), 0.0f);
+}
+
 TEST(GameManager, ScreenRatiosAndRenderSize) {
     struct Case {
         int w, h;
