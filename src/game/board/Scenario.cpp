@@ -20,7 +20,6 @@
 #include "game/core/GameManager.h"
 #include "game/scenes/Scenes.h"
 #include "game/services/ServiceHub.h"
-#include "game/services/ServiceObjects.h"
 
 #include <algorithm>
 #include <charconv>
@@ -320,7 +319,6 @@ bool Scenario::Boot(const ScenarioOptions& options, std::string& error) {
 
     RegisterGameScenes(*world_, BuildBoard);
     world_->scenes().LoadSceneNow(kBootScene);
-    AddServiceObjects(*world_, nullptr); // adds nothing when the boot scene brought its own
     GameManager* manager = GameManager::instance();
     if (!manager) {
         error = "the boot scene made no game manager";
