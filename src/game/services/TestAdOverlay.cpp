@@ -41,7 +41,7 @@ TestAdOverlay* TestAdOverlay::Create(engine::World& world, engine::Node* parent)
 
     engine::Node* panel = world.CreateNode("TestAdPanel", root);
     panel->AddComponent<engine::RectTransform>()->Stretch();
-    panel->AddComponent<engine::Image>()->color = engine::Color(0.05f, 0.05f, 0.08f, 0.94f);
+    panel->AddComponent<engine::Image>()->color = engine::Color(0.05f, 0.05f, 0.08f, 1);
     panel->AddComponent<TestAdButton>()->action = TestAdButton::Action::Click;
 
     engine::Node* title = world.CreateNode("TestAdTitle", panel);
