@@ -71,13 +71,13 @@ engine::TextMesh* AddWorldLabel(engine::World& world, Node* parent, std::string 
     return label;
 }
 
-/// The labels every occupant shows, at the occupant's scale.
-void AddLabels(engine::World& world, SlotObject& obj) {
+/// The labels every occupant shows, at the occupant's scale, `height` above its feet.
+void AddLabels(engine::World& world, SlotObject& obj, float height = kLabelHeight) {
     Node* root = obj.node();
     root->SetLocalScale({kArtScale, kArtScale, 1});
-    obj.damageText = AddWorldLabel(world, root, "Power", {0, kLabelHeight, 0}, 56, Color::White());
-    obj.shieldText = AddWorldLabel(world, root, "Shield", {0.75f, kLabelHeight - 0.45f, 0}, 40,
-                                   Color::FromBytes(140, 200, 255));
+    obj.damageText = AddWorldLabel(world, root, "Power", {0, height, 0}, 56, Color::White());
+    obj.shieldText =
+        AddWorldLabel(world, root, "Shield", {0.75f, height - 0.45f, 0}, 40, Color::FromBytes(140, 200, 255));
 }
 
 /// The labels and a still picture; returns the picture.
@@ -98,8 +98,8 @@ engine::SkeletonDataCache& Skeletons() {
 
 /// The labels and a skeleton under a node of its own, which turns the character left or right.
 engine::SkeletonAnimation* DressAnimated(engine::World& world, SlotObject& obj, std::string_view skeleton,
-                                         float scale) {
-    AddLabels(world, obj);
+                                         float scale, float labelHeight = kLabelHeight) {
+    AddLabels(world, obj, labelHeight);
     Node* flip = world.CreateNode("Body", obj.node());
     Node* art = world.CreateNode("Skeleton", flip);
     auto* body = art->AddComponent<engine::SkeletonAnimation>();
@@ -153,7 +153,8 @@ SlotObject* MakeMonster(engine::World& world, Node* node, const Kind& kind,
 SlotObject* MakePrincess(engine::World& world, Node* node, const Kind& kind,
                          const engine::AudioLibrary& audio) {
     auto* she = node->AddComponent<Princess>();
-    she->skeleton = DressAnimated(world, *she, kind.picture, 0.01f);
+    // Her cage stands taller than a monster: her number floats above it.
+    she->skeleton = DressAnimated(world, *she, kind.picture, 0.01f, kLabelHeight + 0.35f);
     she->heyClip = audio.Get("princess_hey");
     she->dieClips = audio.GetAll({"win"});
     return she;

@@ -1,12 +1,14 @@
 // The occupants of the blocks as a player meets them, headless through the pointer path on small levels of
 // their own: thorns and healers acting on the hero walking over them and re-arming once he has gone, a
-// wall breaking, a monster of negative power, a monster that beats the hero and a thorn that ends him,
-// an arrow's wound on monsters, and the princess freed and happy.
+// wall breaking, items taken, a monster of negative power, a monster that beats the hero and a thorn that
+// ends him, an arrow's wound on monsters, and the princess freed and happy.
 #include "game/board/BoardScene.h"
 
 #include "engine/anim/SkeletonAnimation.h"
 #include "game/characters/Enemy.h"
 #include "game/characters/HealerStation.h"
+#include "game/characters/LevelItemFly.h"
+#include "game/characters/PickupItem.h"
 #include "game/characters/Player.h"
 #include "game/characters/Princess.h"
 #include "game/characters/Thorn.h"
@@ -144,6 +146,38 @@ TEST(Occupants, HealerHealsAWallBreaksAndANegativeMonsterCostsTheHeroItsPower) {
     EXPECT_EQ(hero->damage, 8) << "4, healed by 2, the wall's 5, minus the monster's 3";
     EXPECT_TRUE(tower->finished);
     EXPECT_TRUE(tower->checkWin());
+}
+
+// A sword and a fruit of 50 % beside the hero: each is taken, its picture flies to his hand, and it
+// leaves its block.
+TEST(Occupants, ItemsFlyToTheHandAndLeaveTheirBlocks) {
+    BoardScene scene(board_test::kTestLevel, R"({"rowDatas": [
+      {"slotDatas": [{"X": 0, "characterType": 1, "damage": 4}]},
+      {"slotDatas": [{"X": -1, "startYOffset": -1, "characterType": 2, "damage": 1},
+                     {"X": 1, "startYOffset": -1, "characterType": 4, "bonusRatio": 0.5}]}]})");
+    Tower* tower = scene.tower();
+    PickupItem* items[] = {OccupantOf<PickupItem>(scene, 1), OccupantOf<PickupItem>(scene, 2)};
+    ASSERT_TRUE(items[0] && items[1]);
+    const engine::Image* flying = tower->levelItemFly->GetComponent<LevelItemFly>()->itemImage.get();
+    ASSERT_NE(flying, nullptr);
+    EXPECT_EQ(items[1]->damageText->text, "+50%");
+
+    DragBlock(scene, 0, kNudge);
+    bool flew[2] = {false, false};
+    while (!TurnOver(scene)) {
+        scene.world.Step();
+        for (int i = 0; i < 2; ++i)
+            flew[i] = flew[i] ||
+                      (flying->node()->ActiveInHierarchy() && flying->sprite == items[i]->itemGlowSprite);
+        ASSERT_LT(scene.world.clock().Time(), 120.0) << "the turn never ended";
+    }
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(flew[i]) << i << ": its glowing picture flew to the hand";
+        EXPECT_FALSE(items[i]->IsLive()) << i;
+        EXPECT_EQ(items[i]->currentSlot.get(), nullptr) << i;
+        EXPECT_NE(scene.Block(1 + i)->currentObj.get(), items[i]) << i;
+    }
+    EXPECT_EQ(tower->player->damage, 7) << "4, the sword's 1, then half of 5";
 }
 
 // The level ends lost when the hero meets a monster too strong for him, or a thorn that takes all his
