@@ -1,14 +1,12 @@
-// The board's costs on a 40-block level: a full layout, a replay refresh that renews nothing, and the
-// target collection and path searches of one turn. Also reports whether laying out a level no larger
+// The board's costs on a 40-block level: a full layout, a replay refresh that renews nothing, and
+// MoveDone with the path searches of one turn. Also reports whether laying out a level no larger
 // than any before it made new blocks or occupants (the goal is none).
 #include "engine/io/DataDirectory.h"
 #include "engine/io/Log.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 #include "game/board/BoardSceneBuilder.h"
-#include "game/board/PathSearch.h"
 #include "game/board/Slot.h"
-#include "game/board/TargetOrder.h"
 #include "game/board/Tower.h"
 #include "game/characters/SlotObjectPool.h"
 #include "game/core/GameManager.h"
@@ -26,8 +24,9 @@ namespace {
 // Eight rows of five blocks, all at height 12 so that every block touches its diagonal neighbours: the
 // hero's reach is the whole board. Monsters, items, traps and empty blocks are mixed through it.
 LevelData FortyBlocks(int variant) {
-    const EObject kinds[] = {EObject::Empty,  EObject::Monster, EObject::Sword, EObject::Empty, EObject::Trap,
-                             EObject::Fruit,  EObject::Empty,   EObject::Monster, EObject::Shield, EObject::Empty};
+    const EObject kinds[] = {EObject::Empty,  EObject::Monster, EObject::Sword, EObject::Empty,
+                             EObject::Trap,   EObject::Fruit,   EObject::Empty, EObject::Monster,
+                             EObject::Shield, EObject::Empty};
     LevelData level;
     int n = 0;
     for (int row = 0; row < 8; ++row) {
@@ -57,9 +56,11 @@ struct Game {
         render = std::make_unique<engine::RenderSystem>(*world);
         RegisterGameScenes(*world, BuildBoard);
         world->scenes().LoadSceneNow(kBootScene);
-        for (int i = 0; i < 200; ++i) world->Frame();
+        for (int i = 0; i < 200; ++i)
+            world->Frame();
         GameManager::instance()->changeScene->Change(kGameScene);
-        for (int i = 0; i < 200; ++i) world->Frame();
+        for (int i = 0; i < 200; ++i)
+            world->Frame();
         tower = Tower::instance();
     }
     ~Game() {
@@ -70,7 +71,8 @@ struct Game {
     }
     std::size_t Made() const {
         std::size_t n = tower->slotPool.size();
-        for (const auto& pool : tower->slotObjPools) n += pool->Made();
+        for (const auto& pool : tower->slotObjPools)
+            n += pool->Made();
         return n;
     }
     std::filesystem::path data;
@@ -100,64 +102,64 @@ void BM_ReplayRefreshNothingChanged40(benchmark::State& state) {
     Game game;
     const LevelData level = FortyBlocks(0);
     game.tower->SetData(level, 100);
-    for (int f = 0; f < 600; ++f) game.world->Frame(); // risen and ready
+    for (int f = 0; f < 600; ++f)
+        game.world->Frame(); // risen and ready
     const std::size_t made = game.Made();
-    for (auto _ : state) game.tower->SetData(level, 100); // the same record: the refresh routine
+    for (auto _ : state)
+        game.tower->SetData(level, 100); // the same record: the refresh routine
     state.counters["new_objects"] = static_cast<double>(game.Made() - made);
 }
 BENCHMARK(BM_ReplayRefreshNothingChanged40)->Unit(benchmark::kMicrosecond);
 
-// What a turn computes: the targets touching the hero's group, their order, and every pass's search
-// (from the first remaining target on until one is reachable). Between passes the board changes as in
-// play: the target's block empties and the hero stands next to it, which opens further paths. The
-// changes are undone after each turn (inside the timing; they are a few handle writes).
+// What a turn computes: the real MoveDone (the targets touching the hero's group, their order, the start
+// of the turn routine, which turns the targets toward the hero) and then every pass's search as the turn
+// routine runs it, until no target is left or none can be reached. Between passes the board changes as in
+// play: the target's block empties and the hero stands in the block before it, which opens further
+// paths. Those changes and the stopped turn routine are undone outside the timing.
 void BM_TurnSearches40(benchmark::State& state) {
     Game game;
     Tower* tower = game.tower;
     tower->SetData(FortyBlocks(0), 100);
-    for (int f = 0; f < 600; ++f) game.world->Frame();
-    std::vector<Slot*> targets, path;
-    std::vector<const Slot*> visited;
+    for (int f = 0; f < 600; ++f)
+        game.world->Frame();
+    Slot* const start = tower->playerSlot;
     struct Change {
         Slot* slot;
         engine::Handle<SlotObject> before;
     };
     std::vector<Change> undo;
-    std::size_t found = 0, searches = 0;
+    undo.reserve(64);
+    std::size_t found = 0, targets = 0;
     for (auto _ : state) {
-        Slot* hero = tower->playerSlot;
-        Neighbors::Rebuild(tower->slots, *hero, targets, Neighbors::Collection::All);
-        const int monsters = TargetOrder::KeepOccupants(targets);
-        benchmark::DoNotOptimize(TargetOrder::IgnorePrincess(tower->slots, monsters));
-        TargetOrder::Sort(targets);
-        found = searches = 0;
-        while (!targets.empty()) {
-            auto it = targets.begin();
-            for (; it != targets.end(); ++it) {
-                ++searches;
-                if (PathSearch::FindTurnPath(tower->slots, **it, path, *hero, visited)) break;
-            }
-            if (it == targets.end()) break;
+        tower->MoveDone();
+        targets = tower->surfaceTargets.size();
+        found = 0;
+        while (Slot* target = tower->FindReachableTarget()) {
             ++found;
-            Slot* target = *it;
+            Slot* hero = tower->playerSlot;
             undo.push_back({target, target->currentObj});
             target->currentObj = nullptr;
-            if (path.size() >= 2) {
-                Slot* next = path[path.size() - 2];
+            if (tower->path.size() >= 2) {
+                Slot* next = tower->path[tower->path.size() - 2];
                 undo.push_back({hero, hero->currentObj});
                 undo.push_back({next, next->currentObj});
                 next->currentObj = hero->currentObj;
                 hero->currentObj = nullptr;
-                hero = next;
+                tower->SetPlayerSlot(next);
             }
-            targets.erase(it);
+            tower->RemovePlayerNeighBor(target);
         }
-        for (auto c = undo.rbegin(); c != undo.rend(); ++c) c->slot->currentObj = c->before;
+        state.PauseTiming();
+        for (auto c = undo.rbegin(); c != undo.rend(); ++c)
+            c->slot->currentObj = c->before;
         undo.clear();
-        benchmark::DoNotOptimize(found);
+        tower->SetPlayerSlot(start);
+        tower->StopAllRoutines();
+        tower->Lock(false);
+        state.ResumeTiming();
     }
+    state.counters["targets"] = static_cast<double>(targets);
     state.counters["paths"] = static_cast<double>(found);
-    state.counters["searches"] = static_cast<double>(searches);
 }
 BENCHMARK(BM_TurnSearches40)->Unit(benchmark::kMicrosecond);
 
@@ -166,7 +168,8 @@ void BM_MoveDone40(benchmark::State& state) {
     Game game;
     Tower* tower = game.tower;
     tower->SetData(FortyBlocks(0), 100);
-    for (int f = 0; f < 600; ++f) game.world->Frame();
+    for (int f = 0; f < 600; ++f)
+        game.world->Frame();
     for (auto _ : state) {
         tower->MoveDone();
         state.PauseTiming();

@@ -4,6 +4,8 @@
 // most 1. Written over any block type S that offers `originPositionID` (column, row number) and
 // `currentYId`, so the rules run on the scene's blocks and on plain test boards alike.
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <type_traits>
 #include <vector>
 
@@ -31,9 +33,11 @@ namespace detail {
 
 // Lower (or upper) contacts in the two side columns, depth first. The same column is never followed:
 // a block directly under another one in its own column does not move with it.
-template <class S> void CollectSide(const std::vector<S*>& slots, const S& from, bool above, std::vector<S*>& collected) {
+template <class S>
+void CollectSide(const std::vector<S*>& slots, const S& from, bool above, std::vector<S*>& collected) {
     for (int dx : {-1, 1}) {
-        S* found = Find(slots, from.originPositionID.x + dx, from.currentYId, from.originPositionID.y, above, &collected);
+        S* found = Find(slots, from.originPositionID.x + dx, from.currentYId, from.originPositionID.y, above,
+                        &collected);
         if (found && !Holds(collected, found)) {
             collected.push_back(found);
             CollectSide(slots, *found, above, collected);
@@ -45,20 +49,24 @@ template <class S> void CollectSide(const std::vector<S*>& slots, const S& from,
 
 /// Appends the blocks that move with `from` when it is dragged down. `collected` already holds the blocks
 /// to ignore (callers put `from` in first and take it out afterwards).
-template <class S> void CollectBelow(const std::vector<S*>& slots, const S& from, std::vector<S*>& collected) {
+template <class S>
+void CollectBelow(const std::vector<S*>& slots, const S& from, std::vector<S*>& collected) {
     detail::CollectSide(slots, from, false, collected);
 }
 
 /// Appends the blocks that move with `from` when it is dragged up.
-template <class S> void CollectAbove(const std::vector<S*>& slots, const S& from, std::vector<S*>& collected) {
+template <class S>
+void CollectAbove(const std::vector<S*>& slots, const S& from, std::vector<S*>& collected) {
     detail::CollectSide(slots, from, true, collected);
 }
 
 /// Appends every block connected to `from` through touching blocks, the same column included: the hero's
 /// reach. Probes: left, right, same column one row lower, then left, right, same column one row higher.
 template <class S> void CollectAll(const std::vector<S*>& slots, const S& from, std::vector<S*>& collected) {
-    static constexpr struct { int dx; bool above; } kProbes[] = {{-1, false}, {1, false}, {0, false},
-                                                                  {-1, true},  {1, true},  {0, true}};
+    static constexpr struct {
+        int dx;
+        bool above;
+    } kProbes[] = {{-1, false}, {1, false}, {0, false}, {-1, true}, {1, true}, {0, true}};
     for (auto probe : kProbes) {
         S* found = Find(slots, from.originPositionID.x + probe.dx, from.currentYId, from.originPositionID.y,
                         probe.above, &collected);
@@ -69,16 +77,152 @@ template <class S> void CollectAll(const std::vector<S*>& slots, const S& from, 
     }
 }
 
+/// The touching blocks of every block of a board whose heights stand still, as during a turn (the board
+/// is locked), found once so that the reach and the hero's path searches read one table entry per probe
+/// instead of walking the board. `Refresh` rebuilds it whenever the block list, or any block's column,
+/// row, rest x or height, changed since it was built (blocks are reused from level to level). Each entry is
+/// the first block in board order that the board lookup would give. When two blocks share a column, row and
+/// height, a lookup that skips one of them must find the other, which a table of first matches cannot tell:
+/// `Usable` is false then and callers walk the board instead. It also keeps one mark per block, for searches
+/// that must not enter a block twice.
+template <class S> class Index {
+  public:
+    static constexpr int kNone = -1;
+
+    void Refresh(const std::vector<S*>& slots) {
+        if (Current(slots)) return;
+        const std::size_t n = slots.size();
+        slots_ = slots;
+        heights_.resize(n);
+        columns_.resize(n);
+        rows_.resize(n);
+        restX_.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            heights_[i] = slots[i]->currentYId;
+            columns_[i] = slots[i]->originPositionID.x;
+            rows_[i] = slots[i]->originPositionID.y;
+            restX_[i] = slots[i]->originPosition.x;
+        }
+        touching_.assign(n, {kNone, kNone, kNone, kNone, kNone, kNone});
+        usable_ = true;
+        for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t j = 0; j < n; ++j) {
+                if (heights_[j] != heights_[i]) continue;
+                const int dRow = rows_[j] - rows_[i];
+                const int dx = columns_[j] - columns_[i];
+                if ((dRow != 1 && dRow != -1) || dx < -1 || dx > 1) continue;
+                int& entry = touching_[i][ProbeOf(dx, dRow == 1)];
+                if (entry == kNone)
+                    entry = static_cast<int>(j);
+                else
+                    usable_ = false; // a second block in the same column, row and height
+            }
+        }
+        marks_.assign(n, 0);
+        mark_ = 0;
+    }
+
+    /// False when the table cannot stand in for the board lookup (see above).
+    bool Usable() const { return usable_; }
+    std::size_t Size() const { return slots_.size(); }
+    S* At(int i) const { return slots_[static_cast<std::size_t>(i)]; }
+    /// Place of `s` in the board order, or kNone.
+    int IndexOf(const S* s) const {
+        for (std::size_t i = 0; i < slots_.size(); ++i)
+            if (slots_[i] == s) return static_cast<int>(i);
+        return kNone;
+    }
+    /// Row number and rest x of block `i` as they were at the last refresh (they are checked there).
+    int Row(int i) const { return rows_[static_cast<std::size_t>(i)]; }
+    float RestX(int i) const { return restX_[static_cast<std::size_t>(i)]; }
+    /// The block touching block `i` in column offset `dx` (-1, 0, 1), one row higher (`above`) or lower.
+    int Touching(int i, int dx, bool above) const {
+        return touching_[static_cast<std::size_t>(i)][ProbeOf(dx, above)];
+    }
+
+    /// Starts a new set of marks: every block reads unmarked.
+    void ClearMarks() {
+        if (++mark_ == 0) {
+            std::fill(marks_.begin(), marks_.end(), 0u);
+            mark_ = 1;
+        }
+    }
+    bool Marked(int i) const { return marks_[static_cast<std::size_t>(i)] == mark_; }
+    void Mark(int i) { marks_[static_cast<std::size_t>(i)] = mark_; }
+
+  private:
+    static std::size_t ProbeOf(int dx, bool above) {
+        return static_cast<std::size_t>((dx + 1) + (above ? 3 : 0));
+    }
+    bool Current(const std::vector<S*>& slots) const {
+        if (slots.size() != slots_.size() || marks_.size() != slots.size()) return false;
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            if (slots[i] != slots_[i] || slots[i]->currentYId != heights_[i] ||
+                slots[i]->originPositionID.x != columns_[i] || slots[i]->originPositionID.y != rows_[i] ||
+                slots[i]->originPosition.x != restX_[i])
+                return false;
+        return true;
+    }
+
+    std::vector<S*> slots_;
+    std::vector<int> heights_, columns_, rows_;
+    std::vector<float> restX_;
+    std::vector<std::array<int, 6>> touching_;
+    std::vector<unsigned> marks_;
+    unsigned mark_ = 0;
+    bool usable_ = false;
+};
+
+namespace detail {
+
+template <class S> void CollectAllIndexed(Index<S>& index, int from, std::vector<S*>& collected) {
+    static constexpr struct {
+        int dx;
+        bool above;
+    } kProbes[] = {{-1, false}, {1, false}, {0, false}, {-1, true}, {1, true}, {0, true}};
+    for (auto probe : kProbes) {
+        const int found = index.Touching(from, probe.dx, probe.above);
+        if (found == Index<S>::kNone || index.Marked(found)) continue;
+        index.Mark(found);
+        collected.push_back(index.At(found));
+        CollectAllIndexed(index, found, collected);
+    }
+}
+
+} // namespace detail
+
+/// CollectAll through an index refreshed for `slots`: the same blocks in the same order.
+template <class S>
+void CollectAll(Index<S>& index, const std::vector<S*>& slots, const S& from, std::vector<S*>& collected) {
+    index.Refresh(slots);
+    const int start = index.IndexOf(&from);
+    if (!index.Usable() || start == Index<S>::kNone) {
+        CollectAll(slots, from, collected);
+        return;
+    }
+    index.ClearMarks();
+    for (const S* s : collected)
+        if (int i = index.IndexOf(s); i != Index<S>::kNone) index.Mark(i);
+    detail::CollectAllIndexed(index, start, collected);
+}
+
 enum class Collection { Above, Below, All };
 
 /// Rebuilds `into` as the given collection of `from`, with `from` itself left out.
-template <class S> void Rebuild(const std::vector<S*>& slots, S& from, std::vector<S*>& into, Collection which) {
+template <class S>
+void Rebuild(const std::vector<S*>& slots, S& from, std::vector<S*>& into, Collection which) {
     into.clear();
     into.push_back(&from);
     switch (which) {
-    case Collection::Above: CollectAbove(slots, from, into); break;
-    case Collection::Below: CollectBelow(slots, from, into); break;
-    case Collection::All: CollectAll(slots, from, into); break;
+    case Collection::Above:
+        CollectAbove(slots, from, into);
+        break;
+    case Collection::Below:
+        CollectBelow(slots, from, into);
+        break;
+    case Collection::All:
+        CollectAll(slots, from, into);
+        break;
     }
     into.erase(into.begin());
 }

@@ -18,6 +18,7 @@
 #include "engine/time/Routine.h"
 #include "game/board/BoardGeometry.h"
 #include "game/board/LevelData.h"
+#include "game/board/Neighbors.h"
 #include "game/core/Singleton.h"
 
 #include <memory>
@@ -128,6 +129,9 @@ public:
 
     // ---- the turn ---------------------------------------------------------------------------------------
     void MoveDone();
+    /// One pass of the turn's search: the first target, in order, that the hero can reach from his block,
+    /// with its path in `path`; none (and `path` empty) when no target can be reached.
+    Slot* FindReachableTarget();
     bool IgnorePrincess() const;
     void sortingNeighbor();
     void EnemiesLooking();
@@ -178,6 +182,7 @@ private:
     void StopHeroAndFlights();
 
     std::vector<const Slot*> visited_; ///< scratch space of the path searches
+    Neighbors::Index<Slot> boardIndex_; ///< touching blocks, found once per turn for the reach and the searches
     std::vector<Slot*> refresh_;        ///< scratch space of the replay refresh
     int boardLevelId_ = -1;             ///< level number of the record on the board
 };

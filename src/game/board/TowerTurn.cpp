@@ -1,5 +1,6 @@
 // The board's turn: after each release the hero's targets are collected and ordered, and he is sent to
 // them one after another along paths through empty blocks.
+#include "game/board/BoardFrame.h"
 #include "game/board/PathSearch.h"
 #include "game/board/Slot.h"
 #include "game/board/TargetOrder.h"
@@ -19,9 +20,15 @@ constexpr float kTargetPause = 0.4f;
 
 void Tower::MoveDone() {
     if (!playerSlot) return;
-    Neighbors::Rebuild(slots, *playerSlot, surfaceTargets, Neighbors::Collection::All);
+    // The heights stand still from here to the end of the turn (the board is locked while it runs), so
+    // the touching blocks are found once, for the reach and for every pass's searches.
+    surfaceTargets.clear();
+    surfaceTargets.push_back(playerSlot);
+    Neighbors::CollectAll(boardIndex_, slots, *playerSlot, surfaceTargets);
+    surfaceTargets.erase(surfaceTargets.begin());
     surfaceMonsterCount = TargetOrder::KeepOccupants(surfaceTargets);
-    if (SlotObject* she = princess.get(); she && IgnorePrincess()) std::erase(surfaceTargets, she->currentSlot.get());
+    if (SlotObject* she = princess.get(); she && IgnorePrincess())
+        std::erase(surfaceTargets, she->currentSlot.get());
     if (surfaceTargets.empty()) {
         if (Tutorial* guide = tutorial.get()) guide->DoIt(false);
         return;
@@ -30,9 +37,13 @@ void Tower::MoveDone() {
     setWait(false);
 }
 
-int Tower::CountMonsters() const { return TargetOrder::CountMonsters(slots); }
+int Tower::CountMonsters() const {
+    return TargetOrder::CountMonsters(slots);
+}
 
-bool Tower::IgnorePrincess() const { return TargetOrder::IgnorePrincess(slots, surfaceMonsterCount); }
+bool Tower::IgnorePrincess() const {
+    return TargetOrder::IgnorePrincess(slots, surfaceMonsterCount);
+}
 
 void Tower::sortingNeighbor() {
     TargetOrder::Sort(surfaceTargets);
@@ -44,16 +55,30 @@ void Tower::EnemiesLooking() {
     const Player* hero = player.get();
     if (!hero) return;
     const float heroX = hero->node()->WorldPosition().x;
+    // The hero calls this on every step of his walk: the board's shared transforms are built once.
+    const BoardFrame frame(node());
     for (Slot* s : surfaceTargets)
         if (SlotObject* obj = s->currentObj.get(); obj && obj != hero)
-            obj->Look(heroX < obj->node()->WorldPosition().x);
+            obj->Look(heroX < frame.WorldPosition(*obj->node()).x);
 }
 
-void Tower::RemovePlayerNeighBor(Slot* slot) { std::erase(surfaceTargets, slot); }
+void Tower::RemovePlayerNeighBor(Slot* slot) {
+    std::erase(surfaceTargets, slot);
+}
 
-void Tower::UpdateTarget(Slot* slot) { playerTarget = slot; }
+void Tower::UpdateTarget(Slot* slot) {
+    playerTarget = slot;
+}
 
-void Tower::ActiveCauHon() { cauHon = true; }
+void Tower::ActiveCauHon() {
+    cauHon = true;
+}
+
+Slot* Tower::FindReachableTarget() {
+    path.clear();
+    if (!playerSlot) return nullptr;
+    return PathSearch::FirstReachable(boardIndex_, slots, surfaceTargets, path, *playerSlot, visited_);
+}
 
 engine::Routine Tower::attack() {
     Lock(true);
@@ -63,13 +88,7 @@ engine::Routine Tower::attack() {
     while (!surfaceTargets.empty()) {
         co_await WaitT(kTargetPause);
         if (Tutorial* guide = tutorial.get()) guide->Done();
-        bool found = false;
-        for (Slot* target : surfaceTargets) {
-            if (playerSlot && PathSearch::FindTurnPath(slots, *target, path, *playerSlot, visited_)) {
-                found = true;
-                break;
-            }
-        }
+        const bool found = FindReachableTarget() != nullptr;
         Player* hero = player.get();
         if (found && hero) {
             setWait(true);

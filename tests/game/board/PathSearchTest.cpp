@@ -4,14 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 namespace {
 
 using Names = std::vector<std::string>;
 
+// The turn's search for one target, through the board walk and through the turn's index, which must agree.
 Names TurnPath(PlainBoard& board, PlainBlock& target, PlainBlock& hero) {
-    std::vector<PlainBlock*> path;
+    std::vector<PlainBlock*> path, indexedPath;
     std::vector<const PlainBlock*> visited;
-    if (!PathSearch::FindTurnPath(board.slots, target, path, hero, visited)) return {"<none>"};
+    Neighbors::Index<PlainBlock> index;
+    const bool walked = PathSearch::FindTurnPath(board.slots, target, path, hero, visited);
+    const bool indexed =
+        PathSearch::FirstReachable(index, board.slots, {&target}, indexedPath, hero, visited) == &target;
+    EXPECT_EQ(indexed, walked);
+    EXPECT_EQ(PlainBoard::Names(indexedPath), PlainBoard::Names(path));
+    if (!walked) return {"<none>"};
     return PlainBoard::Names(path);
 }
 
@@ -55,7 +65,8 @@ TEST(PathSearch, AvoidsTrapsWhenAnotherWayExists) {
     EXPECT_EQ(TurnPath(board, target, hero), (Names{"clear", "T"}));
     PlainOccupant wall{EObject::Wall, true, true, 4, 0};
     clear.currentObj = &wall;
-    EXPECT_EQ(TurnPath(board, target, hero), (Names{"spikes", "T"})) << "across the trap when nothing else is left";
+    EXPECT_EQ(TurnPath(board, target, hero), (Names{"spikes", "T"}))
+        << "across the trap when nothing else is left";
 
     std::vector<PlainBlock*> path{&hero};
     std::vector<const PlainBlock*> visited;
@@ -89,6 +100,51 @@ TEST(PathSearch, ClosedRingOfEmptyBlocksEnds) {
     auto& ringTarget = AddRing(joined);
     auto& hero = joined.Add("hero", 0, 11, 11, EObject::Player, 5);
     EXPECT_EQ(TurnPath(joined, ringTarget, hero), (Names{"R1", "R4", "R3", "T"}));
+}
+
+// Random boards of empty, trap and occupied blocks at nearby heights: the searches through the turn's
+// index give the same answers and paths as the searches that walk the board, trap-free or not.
+TEST(PathSearch, TheTurnsIndexFindsTheSamePaths) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> column(0, 4), row(10, 14), lift(0, 2), kind(0, 5);
+    const EObject kinds[] = {EObject::Empty, EObject::Empty,   EObject::Empty,
+                             EObject::Trap,  EObject::Monster, EObject::Sword};
+    int found = 0;
+    for (int round = 0; round < 200; ++round) {
+        PlainBoard board;
+        const int blocks = 5 + round % 25;
+        for (int k = 0; k < blocks; ++k)
+            board.Add("b" + std::to_string(k), column(random), row(random), 10 + lift(random),
+                      kinds[kind(random)], 1);
+        PlainBlock& hero = *board.slots[static_cast<std::size_t>(round) % board.slots.size()];
+        Neighbors::Index<PlainBlock> index;
+        std::vector<const PlainBlock*> visited;
+        for (PlainBlock* target : board.slots) {
+            if (target == &hero) continue;
+            for (bool dodgeTrap : {true, false}) {
+                std::vector<PlainBlock*> walked, indexed;
+                const bool a = PathSearch::GetPath(board.slots, *target, walked, hero, dodgeTrap, visited);
+                const bool b =
+                    PathSearch::GetPath(index, board.slots, *target, indexed, hero, dodgeTrap, visited);
+                ASSERT_EQ(a, b) << "round " << round << " target " << target->name;
+                ASSERT_EQ(PlainBoard::Names(indexed), PlainBoard::Names(walked)) << "round " << round;
+                found += a;
+            }
+        }
+        std::vector<PlainBlock*> targets(board.slots.begin(), board.slots.end()), path, expected;
+        std::erase(targets, &hero);
+        PlainBlock* first = nullptr;
+        for (PlainBlock* t : targets)
+            if (PathSearch::FindTurnPath(board.slots, *t, expected, hero, visited)) {
+                first = t;
+                break;
+            }
+        if (!first) expected.clear();
+        EXPECT_EQ(PathSearch::FirstReachable(index, board.slots, targets, path, hero, visited), first)
+            << round;
+        EXPECT_EQ(PlainBoard::Names(path), PlainBoard::Names(expected)) << round;
+    }
+    EXPECT_GT(found, 100) << "the boards should give many paths";
 }
 
 } // namespace
