@@ -77,7 +77,13 @@ bool Log::UseDataDirectory() {
         Warning("no data directory yet: the log file cannot be opened");
         return false;
     }
-    return SetFile(DataDirectory::Path() / "spire.log");
+    const std::filesystem::path path = DataDirectory::Path() / "spire.log";
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) > kLogFileLimit && !ec) {
+        std::filesystem::rename(path, DataDirectory::Path() / "spire.log.1", ec);
+        if (ec) Warning("cannot move the full log " + path.string() + " aside: " + ec.message());
+    }
+    return SetFile(path);
 }
 
 void Log::SetQuiet(bool quiet) {
