@@ -163,8 +163,8 @@ SlotObject* MakePrincess(engine::World& world, Node* node, const Kind& kind,
 SlotObject* MakeItem(engine::World& world, Node* node, const Kind& kind) {
     auto* item = node->AddComponent<PickupItem>();
     item->itemSR = DressOccupant(world, *item, kind.picture);
-    // The picture that flies to the hand: the item itself, drawn glowing by the flight's colour.
-    item->itemGlowSprite = engine::Pictures::Get(kind.picture);
+    // The picture that flies to the hand: the item in a golden halo.
+    item->itemGlowSprite = engine::Pictures::Get(std::string(kind.picture) + "_glow");
     return item;
 }
 
@@ -254,7 +254,6 @@ void BuildCombatFeedback(engine::World& world, Node* others, Tower& tower) {
     Node* itemNode = scenekit::MakeElement(world, "LevelItemFly", items, {0.5f, 0.5f}, {0, 0}, {100, 100});
     auto* itemFly = itemNode->AddComponent<LevelItemFly>();
     itemFly->itemImage = itemNode->AddComponent<engine::Image>();
-    itemFly->itemImage->color = Color::FromBytes(255, 250, 200);
     itemNode->SetActive(false);
     tower.levelItemFly = itemNode;
 

@@ -158,6 +158,10 @@ TEST(Occupants, ItemsFlyToTheHandAndLeaveTheirBlocks) {
     Tower* tower = scene.tower();
     PickupItem* items[] = {OccupantOf<PickupItem>(scene, 1), OccupantOf<PickupItem>(scene, 2)};
     ASSERT_TRUE(items[0] && items[1]);
+    for (const PickupItem* item : items) {
+        EXPECT_NE(item->itemGlowSprite, nullptr);
+        EXPECT_EQ(item->itemSR->node()->Parent(), item->node()) << "its picture stands in the block with it";
+    }
     const engine::Image* flying = tower->levelItemFly->GetComponent<LevelItemFly>()->itemImage.get();
     ASSERT_NE(flying, nullptr);
     EXPECT_EQ(items[1]->damageText->text, "+50%");
