@@ -12,6 +12,7 @@
 #include "game/characters/SlotObjectPool.h"
 #include "game/core/GameManager.h"
 #include "game/presentation/SoundManager.h"
+#include "game/services/BridgeController.h"
 #include "game/services/FirebaseManager.h"
 
 #include <limits>
@@ -52,7 +53,9 @@ void Tower::Awake() {
 }
 
 void Tower::Start() {
-    // The banner request goes to the ad facade, which shows nothing for banners.
+    // The facade answers banner requests by showing nothing; the request is still the board's to make.
+    if (showBanner)
+        if (KIVO::BridgeController* ads = KIVO::BridgeController::instance()) ads->ShowBannerAds();
 }
 
 engine::Routine Tower::startgame() {
