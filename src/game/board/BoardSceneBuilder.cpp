@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Canvas.h"
 #include "engine/render/Image.h"
+#include "engine/render/ParticleBurst.h"
 #include "engine/render/Pictures.h"
 #include "engine/render/RectTransform.h"
 #include "engine/render/SpriteRenderer.h"
@@ -134,8 +135,26 @@ float MonsterScale(std::string_view skeleton) {
     return skeleton == "slime" ? 0.016f : 0.013f;
 }
 
-SlotObject* MakeMonster(engine::World& world, Node* node, const Kind& kind,
-                        const engine::AudioLibrary& audio) {
+/// The burst every monster's blow throws on the hero; its node stays put in the board's space (the
+/// particles fly in the world, where the blow placed them).
+engine::ParticleBurst* MakeMonsterHitBurst(engine::World& world, Node* parent) {
+    Node* node = world.CreateNode("MonsterHitPS", parent);
+    auto* burst = node->AddComponent<engine::ParticleBurst>();
+    burst->SetPicture("ui/circle");
+    burst->count = 12;
+    burst->lifetime = 0.45f;
+    burst->speedMin = 1.5f;
+    burst->speedMax = 3.5f;
+    burst->gravity = 4;
+    burst->startSize = 0.25f;
+    burst->endSize = 0.05f;
+    burst->color = Color::FromBytes(255, 120, 90);
+    burst->sortingOrder = 12;
+    return burst;
+}
+
+SlotObject* MakeMonster(engine::World& world, Node* node, const Kind& kind, const engine::AudioLibrary& audio,
+                        engine::ParticleBurst* hitBurst) {
     auto* monster = node->AddComponent<Enemy>();
     engine::SkeletonAnimation* body =
         DressAnimated(world, *monster, kind.picture, MonsterScale(kind.picture));
@@ -144,6 +163,7 @@ SlotObject* MakeMonster(engine::World& world, Node* node, const Kind& kind,
     if (body->HasAnimation("die")) monster->die = "die";
     for (const char* attack : {"attack", "attack2"})
         if (body->HasAnimation(attack)) monster->atks.emplace_back(attack);
+    monster->atkPS = hitBurst;
     monster->attackClips = audio.GetAll({"monster_attack"});
     monster->dieClips = audio.GetAll({"monster_die"});
     monster->victoryClips = audio.GetAll({"monster_attack"});
@@ -169,13 +189,13 @@ SlotObject* MakeItem(engine::World& world, Node* node, const Kind& kind) {
 }
 
 SlotObject* MakeOccupantTemplate(engine::World& world, Node* poolNode, const Kind& kind,
-                                 const engine::AudioLibrary& audio) {
+                                 const engine::AudioLibrary& audio, engine::ParticleBurst* monsterHit) {
     Node* node =
         world.CreateNode(std::string(EObjectName(kind.type)) + " " + std::to_string(kind.id), poolNode);
     SlotObject* obj = nullptr;
     switch (kind.type) {
     case EObject::Monster:
-        obj = MakeMonster(world, node, kind, audio);
+        obj = MakeMonster(world, node, kind, audio, monsterHit);
         break;
     case EObject::RescueTarget:
         obj = MakePrincess(world, node, kind, audio);
@@ -301,12 +321,13 @@ void BuildBoard(engine::World& world, Node* board) {
     space->SetLocalScale({1 / kArtScale, 1 / kArtScale, 1 / kArtScale});
 
     Node* pools = world.CreateNode("Pools", space);
+    engine::ParticleBurst* monsterHit = MakeMonsterHitBurst(world, space);
     std::vector<engine::Handle<SlotObjectPool>> poolList;
     for (const Kind& kind : kKinds) {
         Node* poolNode = world.CreateNode(
             "Pool " + std::string(EObjectName(kind.type)) + " " + std::to_string(kind.id), pools);
         auto* pool = poolNode->AddComponent<SlotObjectPool>();
-        pool->originSlotObj = MakeOccupantTemplate(world, poolNode, kind, *audio);
+        pool->originSlotObj = MakeOccupantTemplate(world, poolNode, kind, *audio, monsterHit);
         poolList.emplace_back(pool);
     }
 

@@ -193,17 +193,18 @@ TEST(Occupants, AStrongerMonsterOrAThornEndsTheLevel) {
         int winnerBlock;
         int heroPowerAfter;
         int winnerPowerAfter;
+        bool byMonsterBlow;
     };
     const Case cases[] = {
         {"monster", R"({"rowDatas": [
             {"slotDatas": [{"X": 0, "characterType": 1, "damage": 3}]},
             {"slotDatas": [{"X": 1, "startYOffset": -1, "characterType": 0, "damage": 5}]}]})",
-         1, 3, 8},
+         1, 3, 8, true},
         {"thorn", R"({"rowDatas": [
             {"slotDatas": [{"X": 0, "characterType": 1, "damage": 2}]},
             {"slotDatas": [{"X": 1, "startYOffset": -1, "characterType": 6, "damage": 5}]},
             {"slotDatas": [{"X": 2, "startYOffset": -2, "characterType": 0, "damage": 1}]}]})",
-         2, 0, 1},
+         2, 0, 1, false},
     };
     for (const Case& c : cases) {
         BoardScene scene(board_test::kTestLevel, c.record);
@@ -212,6 +213,15 @@ TEST(Occupants, AStrongerMonsterOrAThornEndsTheLevel) {
         ASSERT_NE(winner, nullptr) << c.name;
         DragBlock(scene, 0, kNudge);
         ASSERT_TRUE(scene.world.RunUntil([&] { return tower->finished; }, 10)) << c.name;
+        if (const auto* monster = dynamic_cast<const Enemy*>(winner); monster && c.byMonsterBlow) {
+            // The level ended at the monster's blow, which throws its burst on the hero.
+            const engine::ParticleBurst* burst = monster->atkPS.get();
+            ASSERT_NE(burst, nullptr);
+            EXPECT_TRUE(burst->IsPlaying());
+            const engine::Vec3 over =
+                tower->player->node()->WorldPosition() + engine::Vec3{0, tower->scaleRatio, 0};
+            EXPECT_NEAR(engine::Distance(burst->node()->WorldPosition(), over), 0, 1e-3f);
+        }
         scene.world.RunFor(1); // the flying number of a winning monster lands
         EXPECT_FALSE(tower->checkWin()) << c.name;
         EXPECT_EQ(GameManager::instance()->playerData.CurrentLevelId(), board_test::kTestLevel) << c.name;
