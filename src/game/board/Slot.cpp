@@ -30,7 +30,8 @@ void PlaySfx(const Slot::Clip& clip) {
 
 } // namespace
 
-// ---- set-up and life ----------------------------------------------------------------------------------------
+// ---- set-up and life
+// ----------------------------------------------------------------------------------------
 
 void Slot::SetData(const SlotData& data, int Y, std::shared_ptr<engine::Picture> towerSprite,
                    std::shared_ptr<engine::Picture> glowSprite, engine::Color color, int stt) {
@@ -104,7 +105,8 @@ float Slot::YAtHeight(float h) const {
 void Slot::Prepare() {
     const Tower* tower = Tower::instance();
     const BoardLayout layout = tower ? tower->Layout() : BoardLayout{};
-    BoardPoint entry = BoardGeometry::EntryPosition(layout, {position.x, position.y, position.z}, originPositionID.y);
+    BoardPoint entry =
+        BoardGeometry::EntryPosition(layout, {position.x, position.y, position.z}, originPositionID.y);
     node()->SetLocalPosition({entry.x, entry.y, entry.z});
 }
 
@@ -178,27 +180,29 @@ bool Slot::StatusChanged() const {
     return obj && obj->statusChanged;
 }
 
-void Slot::Renew() { StartRoutine(RenewRoutine()); }
+void Slot::Renew() {
+    StartRoutine(RenewRoutine());
+}
 
 engine::Routine Slot::RenewRoutine() {
     previousHeight_ = node()->WorldPosition().y;
     waiting_ = true;
     const Tower* tower = Tower::instance();
     const float rowOffset = tower ? tower->rowOffset : BoardLayout{}.rowOffset;
-    positionTween =
-        engine::TweenLocalAxis(*node(), engine::Axis::Y,
-                               position.y - rowOffset * static_cast<float>(originPositionID.y - 7), kRiseSeconds)
-            .SetEase(engine::Ease::InBack)
-            .OnUpdate([this] {
-                const float height = node()->WorldPosition().y;
-                FollowVolume(std::fabs(height - previousHeight_), 5);
-                previousHeight_ = height;
-            })
-            .OnComplete([this] {
-                if (engine::AudioSource* voice = dragAS.get()) voice->SetVolume(0);
-                currentVolume = 0;
-                waiting_ = false;
-            });
+    positionTween = engine::TweenLocalAxis(
+                        *node(), engine::Axis::Y,
+                        position.y - rowOffset * static_cast<float>(originPositionID.y - 7), kRiseSeconds)
+                        .SetEase(engine::Ease::InBack)
+                        .OnUpdate([this] {
+                            const float height = node()->WorldPosition().y;
+                            FollowVolume(std::fabs(height - previousHeight_), 5);
+                            previousHeight_ = height;
+                        })
+                        .OnComplete([this] {
+                            if (engine::AudioSource* voice = dragAS.get()) voice->SetVolume(0);
+                            currentVolume = 0;
+                            waiting_ = false;
+                        });
     co_await engine::WaitWhile([this] { return waiting_; });
 
     Clear(true);
@@ -219,10 +223,12 @@ engine::Routine Slot::RenewRoutine() {
 }
 
 void Slot::RenewOrder(bool play) {
-    if (engine::SortingGroup* group = sortingGroup.get()) group->sortingOrder = play ? 20 - originPositionID.y : 0;
+    if (engine::SortingGroup* group = sortingGroup.get())
+        group->sortingOrder = play ? 20 - originPositionID.y : 0;
 }
 
-// ---- neighbours ------------------------------------------------------------------------------------------------
+// ---- neighbours
+// ------------------------------------------------------------------------------------------------
 
 namespace {
 const std::vector<Slot*>& BoardSlots() {
@@ -232,11 +238,17 @@ const std::vector<Slot*>& BoardSlots() {
 }
 } // namespace
 
-void Slot::GetBelowNeighbors(std::vector<Slot*>& collected) { Neighbors::CollectBelow(BoardSlots(), *this, collected); }
+void Slot::GetBelowNeighbors(std::vector<Slot*>& collected) {
+    Neighbors::CollectBelow(BoardSlots(), *this, collected);
+}
 
-void Slot::GetAboveNeigbors(std::vector<Slot*>& collected) { Neighbors::CollectAbove(BoardSlots(), *this, collected); }
+void Slot::GetAboveNeigbors(std::vector<Slot*>& collected) {
+    Neighbors::CollectAbove(BoardSlots(), *this, collected);
+}
 
-void Slot::GetAllNeighbors(std::vector<Slot*>& collected) { Neighbors::CollectAll(BoardSlots(), *this, collected); }
+void Slot::GetAllNeighbors(std::vector<Slot*>& collected) {
+    Neighbors::CollectAll(BoardSlots(), *this, collected);
+}
 
 bool Slot::GetPath(std::vector<Slot*>& found, Slot* playerSlot, Slot* call, bool dodgeTrap) {
     if (!playerSlot) return false;
@@ -245,9 +257,12 @@ bool Slot::GetPath(std::vector<Slot*>& found, Slot* playerSlot, Slot* call, bool
     return PathSearch::detail::Search(BoardSlots(), *this, found, *playerSlot, call, dodgeTrap, visited);
 }
 
-// ---- dragging ----------------------------------------------------------------------------------------------------
+// ---- dragging
+// ----------------------------------------------------------------------------------------------------
 
-bool Slot::SfxOn() const { return world()->prefs().GetInt(SoundManager::SfxKey, 0) == 0; }
+bool Slot::SfxOn() const {
+    return world()->prefs().GetInt(SoundManager::SfxKey, 0) == 0;
+}
 
 float Slot::PointerHeight(const engine::PointerEvent& e) const {
     if (const engine::Camera* camera = engine::Camera::Main(world()))
@@ -296,16 +311,26 @@ void Slot::OnDrag(const engine::PointerEvent& e) {
     if (DragRules::Cross(tower->slots, *this)) PlaySfx(surfaceMatchClip);
     oldDragYId = dragYId;
     for (auto* group : {&aboveNeighbors, &belowNeighbors})
-        for (Slot* b : *group) b->drag(dragYId);
+        for (Slot* b : *group)
+            b->drag(dragYId);
 }
 
 void Slot::OnPointerUp(const engine::PointerEvent&) {
     if (!canDrag) return;
+    // A press that never became a drag carried nothing: the groups still listed are those of an earlier
+    // drag, and other drags may have moved those blocks since. Snapping them here would make blocks the
+    // player did not touch jump back.
+    if (!draging) {
+        aboveNeighbors.clear();
+        belowNeighbors.clear();
+    }
     const int settled = BoardGeometry::RoundHalfToEven(dragYId);
     currentYId = settled;
     StopDrag(settled);
-    for (Slot* b : aboveNeighbors) b->StopDrag(settled);
-    for (Slot* b : belowNeighbors) b->StopDrag(settled);
+    for (Slot* b : aboveNeighbors)
+        b->StopDrag(settled);
+    for (Slot* b : belowNeighbors)
+        b->StopDrag(settled);
     if (Tower* tower = Tower::instance()) tower->MoveDone();
 }
 
@@ -334,8 +359,8 @@ void Slot::StopDrag(int h, bool instant) {
     }
     positionTween.Kill();
     positionTween = engine::TweenFloat(
-                        this, [this] { return dragYId; }, [this](float v) { dragYId = v; }, static_cast<float>(h),
-                        kSnapSeconds)
+                        this, [this] { return dragYId; }, [this](float v) { dragYId = v; },
+                        static_cast<float>(h), kSnapSeconds)
                         .SetEase(engine::Ease::OutBack)
                         .OnUpdate([this] {
                             oldDragYId = dragYId;
@@ -356,13 +381,15 @@ void Slot::StopDrag(int h, bool instant) {
 void Slot::openGlow() {
     glowTween.Kill();
     glowColor.a = 1;
-    if (engine::SpriteRenderer* glow = glowSR.get()) glowTween = engine::TweenColor(*glow, glowColor, kGlowSeconds);
+    if (engine::SpriteRenderer* glow = glowSR.get())
+        glowTween = engine::TweenColor(*glow, glowColor, kGlowSeconds);
 }
 
 void Slot::stopGlow() {
     glowTween.Kill();
     glowColor.a = 0;
-    if (engine::SpriteRenderer* glow = glowSR.get()) glowTween = engine::TweenColor(*glow, glowColor, kGlowSeconds);
+    if (engine::SpriteRenderer* glow = glowSR.get())
+        glowTween = engine::TweenColor(*glow, glowColor, kGlowSeconds);
 }
 
 void Slot::FollowVolume(float change, float rate) {

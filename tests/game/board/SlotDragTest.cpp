@@ -25,7 +25,7 @@ const char* kCrossings = R"({"rowDatas":[
 enum { kHero, kB, kD, kJ, kU };
 
 class Crossings : public ::testing::Test {
-protected:
+  protected:
     BoardScene scene{0, kCrossings};
     Slot* Get(int i) { return scene.Block(i); }
 
@@ -135,6 +135,31 @@ TEST_F(Crossings, ReleaseSettlesOnTheNearestHeightWithinTheBoard) {
         }
         ASSERT_EQ(Get(kD)->anchoredYId, 12);
     }
+}
+
+TEST_F(Crossings, ATapLeavesTheBlocksItCarriedBeforeWhereTheyNowStand) {
+    Grab(kD, +1);
+    DragTo(1.2f); // D lifts U and meets J at 13
+    scene.Release();
+    Settle();
+    ASSERT_EQ(Get(kU)->anchoredYId, 13);
+    // U alone up to 14: the first crossing leaves D, which it rested on, behind.
+    Grab(kU, +1);
+    DragTo(1.2f);
+    scene.Release();
+    Settle();
+    ASSERT_EQ(Get(kU)->anchoredYId, 14);
+    ASSERT_EQ(Get(kD)->anchoredYId, 13);
+
+    scene.Press(scene.CentreOf(Get(kD))); // a tap on D: no drag starts
+    scene.Release();
+    Settle();
+    EXPECT_EQ(Get(kD)->anchoredYId, 13);
+    EXPECT_EQ(Get(kU)->anchoredYId, 14)
+        << "the block D carried last time stays where the player put it since";
+    EXPECT_EQ(Get(kU)->currentYId, 14);
+    EXPECT_FLOAT_EQ(Get(kU)->node()->LocalPosition().y, Get(kU)->YAtHeight(14));
+    EXPECT_EQ(Get(kJ)->anchoredYId, 13);
 }
 
 TEST_F(Crossings, SnapOvershootsAndComesBack) {
