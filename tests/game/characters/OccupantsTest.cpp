@@ -184,9 +184,10 @@ TEST(Occupants, ItemsFlyToTheHandAndLeaveTheirBlocks) {
     EXPECT_EQ(tower->player->damage, 7) << "4, the sword's 1, then half of 5";
 }
 
-// The level ends lost when the hero meets a monster too strong for him, or a thorn that takes all his
-// power on the way; the winner keeps its block.
-TEST(Occupants, AStrongerMonsterOrAThornEndsTheLevel) {
+// The level ends lost when the hero meets a monster or a wall too strong for him, or a thorn that takes all
+// his power on the way; the winner keeps its block. (The wall's level has a monster out of reach, as a
+// level without monsters would be won.)
+TEST(Occupants, AStrongerMonsterOrWallOrAThornEndsTheLevel) {
     struct Case {
         const char* name;
         const char* record;
@@ -194,17 +195,23 @@ TEST(Occupants, AStrongerMonsterOrAThornEndsTheLevel) {
         int heroPowerAfter;
         int winnerPowerAfter;
         bool byMonsterBlow;
+        bool winnerLabelShown;
     };
     const Case cases[] = {
         {"monster", R"({"rowDatas": [
             {"slotDatas": [{"X": 0, "characterType": 1, "damage": 3}]},
             {"slotDatas": [{"X": 1, "startYOffset": -1, "characterType": 0, "damage": 5}]}]})",
-         1, 3, 8, true},
+         1, 3, 8, true, true},
+        {"wall", R"({"rowDatas": [
+            {"slotDatas": [{"X": 0, "characterType": 1, "damage": 3}]},
+            {"slotDatas": [{"X": 1, "startYOffset": -1, "characterType": 5, "damage": 3},
+                           {"X": 3, "characterType": 0, "damage": 1}]}]})",
+         1, 3, 3, false, false},
         {"thorn", R"({"rowDatas": [
             {"slotDatas": [{"X": 0, "characterType": 1, "damage": 2}]},
             {"slotDatas": [{"X": 1, "startYOffset": -1, "characterType": 6, "damage": 5}]},
             {"slotDatas": [{"X": 2, "startYOffset": -2, "characterType": 0, "damage": 1}]}]})",
-         2, 0, 1, false},
+         2, 0, 1, false, true},
     };
     for (const Case& c : cases) {
         BoardScene scene(board_test::kTestLevel, c.record);
@@ -228,8 +235,11 @@ TEST(Occupants, AStrongerMonsterOrAThornEndsTheLevel) {
         EXPECT_EQ(scene.Block(c.winnerBlock)->currentObj.get(), winner) << c.name;
         EXPECT_EQ(tower->player->damage, c.heroPowerAfter) << c.name;
         EXPECT_EQ(winner->damage, c.winnerPowerAfter)
-            << c.name << ": a winning monster takes the hero's power";
+            << c.name << ": a winning monster takes the hero's power, a wall does not";
         EXPECT_EQ(winner->damageText->text, std::to_string(c.winnerPowerAfter)) << c.name;
+        EXPECT_EQ(winner->damageText->node()->ActiveSelf(), c.winnerLabelShown)
+            << c.name << ": a wall that won stands with its number hidden";
+        EXPECT_TRUE(winner->IsLive()) << c.name;
     }
 }
 
