@@ -11,6 +11,7 @@
 #include "game/characters/PickupItem.h"
 #include "game/characters/Player.h"
 #include "game/characters/Princess.h"
+#include "game/characters/SlotObjectPool.h"
 #include "game/characters/Thorn.h"
 #include "game/characters/WallDirt.h"
 #include "game/characters/WoundedText.h"
@@ -293,6 +294,32 @@ TEST(Occupants, ArrowWoundsGoThroughTheShieldAndKillAtZeroOrBelow) {
         EXPECT_FALSE(monster->IsLive()) << c.block;
     }
     EXPECT_FALSE(tower->finished) << "the hero's wound and the level's end are not the monsters' business";
+}
+
+// A monster killed just before the board is laid out again does not finish dying in a hidden block: it
+// returns to its pool, which hands it out for the new layout instead of making another.
+TEST(Occupants, AMonsterDyingWhenTheBoardIsClearedReturnsToItsPool) {
+    BoardScene scene(board_test::kTestLevel, R"({"rowDatas": [
+      {"slotDatas": [{"X": 0, "characterType": 1, "damage": 1}]},
+      {"slotDatas": [{"X": 1, "characterType": 0, "damage": 2}]}]})");
+    Tower* tower = scene.tower();
+    auto* monster = OccupantOf<Enemy>(scene, 1);
+    ASSERT_NE(monster, nullptr);
+    std::size_t made = 0;
+    for (const auto& pool : tower->slotObjPools)
+        made += pool->Made();
+    monster->Wounded(-2);
+    ASSERT_TRUE(monster->dead);
+    ASSERT_TRUE(monster->IsLive()) << "its death animation plays";
+    // The same record under another number: laid out from scratch, every block cleared and hidden first.
+    const LevelData record = *tower->levelData;
+    tower->SetData(record, board_test::kTestLevel + 1);
+    EXPECT_EQ(OccupantOf<Enemy>(scene, 1), monster) << "handed out again";
+    EXPECT_FALSE(monster->dead);
+    std::size_t after = 0;
+    for (const auto& pool : tower->slotObjPools)
+        after += pool->Made();
+    EXPECT_EQ(after, made);
 }
 
 // The hero beats the monster, then frees the princess, who stays in her block and is happy at the end.
