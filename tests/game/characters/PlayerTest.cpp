@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -271,6 +273,48 @@ TEST(Player, AHitOnTheWayHoldsTheStepUntilTheHitReactionEnds) {
     ASSERT_TRUE(scene.world.RunUntil([&] { return TurnOver(scene); }, 10));
     EXPECT_TRUE(tower->checkWin());
     EXPECT_EQ(hero->damage, 9);
+}
+
+std::string Shown(const Player& hero, std::string_view slot) {
+    const engine::Slot* s = hero.skeleton->skeleton()->FindSlot(slot);
+    return s && s->attachment ? s->attachment->name : std::string();
+}
+
+TEST(Player, WeaponsTakenInHandChangeHisLooksAndHisAttacks) {
+    BoardScene scene(2);
+    Player* hero = scene.tower()->player.get();
+    SlotObject* monster = scene.Block(1)->currentObj.get();
+    ASSERT_NE(monster, nullptr);
+    struct Step {
+        EObject kind;
+        int weaponId;
+        const char *hand, *glove;
+        EObject fightsWith;
+        const std::vector<std::string>* attacks;
+    };
+    const Step steps[] = {
+        {EObject::Sword, 2, "weapon/sword2", "", EObject::Sword, &hero->weaponAtks},
+        {EObject::Glove, 1, "", "item/glove", EObject::Glove, &hero->glowAtks}, // the sword leaves his hand
+        {EObject::Sword, 1, "weapon/sword1", "item/glove", EObject::Sword,
+         &hero->weaponAtks},                                                            // the glove stays
+        {EObject::Bow, 1, "weapon/bow", "item/glove", EObject::Empty, &hero->handAtks}, // bare-handed
+        {EObject::Stick, 3, "weapon/stick3", "item/glove", EObject::Stick, &hero->stickAtks},
+        {EObject::Axe, 1, "weapon/axe1", "item/glove", EObject::Axe, &hero->weaponAtks},
+        {EObject::Empty, 0, "", "", EObject::Empty, &hero->handAtks}, // a cleared block empties both hands
+    };
+    for (const Step& step : steps) {
+        const std::string what = std::string(EObjectName(step.kind)) + " " + std::to_string(step.weaponId);
+        hero->ActiveWeapon(step.kind, step.weaponId);
+        EXPECT_EQ(Shown(*hero, "sword/Layer 1"), step.hand) << what;
+        EXPECT_EQ(Shown(*hero, "update1/item/Layer 67"), step.glove) << what;
+        EXPECT_EQ(hero->weapon, step.fightsWith) << what;
+        EXPECT_EQ(hero->weaponId, step.weaponId) << what;
+        const float seconds = hero->Attack(monster, true);
+        EXPECT_NE(std::find(step.attacks->begin(), step.attacks->end(), hero->attack), step.attacks->end())
+            << what;
+        EXPECT_EQ(hero->skeleton->state()->GetCurrent(1).AnimationName(), hero->attack) << what;
+        EXPECT_FLOAT_EQ(seconds, hero->Duration(hero->attack)) << what;
+    }
 }
 
 // The template's animation and look names must exist in the hero's skeleton, and every attack must land
