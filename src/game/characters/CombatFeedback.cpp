@@ -3,7 +3,7 @@
 #include "engine/anim/SkeletonAnimation.h"
 #include "game/board/Tower.h"
 
-namespace combat_feedback {
+namespace CombatFeedback {
 
 void PlayKillEffect(engine::Vec3 position) {
     const Tower* tower = Tower::instance();
@@ -16,4 +16,4 @@ void PlayKillEffect(engine::Vec3 position) {
         animation->SetAnimation(1, "animation", false);
 }
 
-} // namespace combat_feedback
+} // namespace CombatFeedback

@@ -5,7 +5,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Object.h"
 
-namespace combat_feedback {
+namespace CombatFeedback {
 
 /// The component of kind T on `holder`, or null when the board has no such object.
 template <class T> T* Find(const engine::Handle<engine::Node>& holder) {
@@ -17,4 +17,4 @@ template <class T> T* Find(const engine::Handle<engine::Node>& holder) {
 /// played once on track 1. Nothing without a board or an effect.
 void PlayKillEffect(engine::Vec3 position);
 
-} // namespace combat_feedback
+} // namespace CombatFeedback

@@ -66,10 +66,10 @@ int Enemy::Wounded(int amount) {
     const Tower* tower = Tower::instance();
     const float s = tower ? tower->scaleRatio : 1.0f;
     if (const engine::TextMesh* label = damageText.get())
-        if (WoundedText* wound = combat_feedback::Find<WoundedText>(tower ? tower->woundedText : nullptr))
+        if (WoundedText* wound = CombatFeedback::Find<WoundedText>(tower ? tower->woundedText : nullptr))
             wound->View(label->node()->WorldPosition() + engine::Vec3{0, 0.4f * s, 0}, applied);
     if (damage <= 0) {
-        combat_feedback::PlayKillEffect(node()->WorldPosition());
+        CombatFeedback::PlayKillEffect(node()->WorldPosition());
         if (Slot* slot = currentSlot.get()) slot->Destroy();
     }
     return applied;
@@ -118,7 +118,7 @@ void Enemy::Blow() {
         // The hero's whole power flies over and is counted when it lands.
         const engine::TextMesh* from = hero->damageText.get();
         const engine::TextMesh* to = damageText.get();
-        if (DamageFlyText* fly = combat_feedback::Find<DamageFlyText>(tower->damageFlyText);
+        if (DamageFlyText* fly = CombatFeedback::Find<DamageFlyText>(tower->damageFlyText);
             fly && from && to) {
             engine::Handle<Enemy> self(this);
             engine::Handle<Player> loser(hero);
