@@ -8,6 +8,7 @@
 #include "game/characters/DamageFlyText.h"
 #include "game/characters/MuiTen.h"
 #include "game/characters/Player.h"
+#include "game/core/GameManager.h"
 
 #include <gtest/gtest.h>
 
@@ -314,6 +315,21 @@ TEST(Player, WeaponsTakenInHandChangeHisLooksAndHisAttacks) {
             << what;
         EXPECT_EQ(hero->skeleton->state()->GetCurrent(1).AnimationName(), hero->attack) << what;
         EXPECT_FLOAT_EQ(seconds, hero->Duration(hero->attack)) << what;
+    }
+}
+
+TEST(Player, EveryOutfitDressesHimWhole) {
+    BoardScene scene(2);
+    Player* hero = scene.tower()->player.get();
+    const std::vector<std::string> outfits = GameManager::instance()->skins;
+    ASSERT_FALSE(outfits.empty());
+    for (const std::string& outfit : outfits) {
+        ASSERT_TRUE(hero->skeleton->SetSkin(outfit)) << outfit;
+        hero->skeleton->skeleton()->SetSlotsToSetupPose();
+        for (const engine::Slot& slot : hero->skeleton->skeleton()->Slots()) {
+            if (slot.data->attachmentName < 0) continue;
+            EXPECT_NE(slot.attachment, nullptr) << outfit << ": " << slot.data->name << " shows nothing";
+        }
     }
 }
 
