@@ -72,18 +72,24 @@ engine::TextMesh* AddWorldLabel(engine::World& world, Node* parent, std::string 
     return label;
 }
 
-/// The labels every occupant shows, at the occupant's scale, `height` above its feet.
-void AddLabels(engine::World& world, SlotObject& obj, float height = kLabelHeight) {
+/// The labels every occupant shows, at the occupant's scale, `height` above its feet; without `power`,
+/// only the shield label, in the power label's place.
+void AddLabels(engine::World& world, SlotObject& obj, float height = kLabelHeight, bool power = true) {
     Node* root = obj.node();
     root->SetLocalScale({kArtScale, kArtScale, 1});
+    const Color shieldColor = Color::FromBytes(140, 200, 255);
+    if (!power) {
+        obj.shieldText = AddWorldLabel(world, root, "Shield", {0, height, 0}, 56, shieldColor);
+        return;
+    }
     obj.damageText = AddWorldLabel(world, root, "Power", {0, height, 0}, 56, Color::White());
-    obj.shieldText =
-        AddWorldLabel(world, root, "Shield", {0.75f, height - 0.45f, 0}, 40, Color::FromBytes(140, 200, 255));
+    obj.shieldText = AddWorldLabel(world, root, "Shield", {0.75f, height - 0.45f, 0}, 40, shieldColor);
 }
 
 /// The labels and a still picture; returns the picture.
-engine::SpriteRenderer* DressOccupant(engine::World& world, SlotObject& obj, std::string_view picture) {
-    AddLabels(world, obj);
+engine::SpriteRenderer* DressOccupant(engine::World& world, SlotObject& obj, std::string_view picture,
+                                      bool power = true) {
+    AddLabels(world, obj, kLabelHeight, power);
     Node* art = world.CreateNode("Art", obj.node());
     auto* sprite = art->AddComponent<engine::SpriteRenderer>();
     sprite->SetSprite(picture);
@@ -182,7 +188,9 @@ SlotObject* MakePrincess(engine::World& world, Node* node, const Kind& kind,
 
 SlotObject* MakeItem(engine::World& world, Node* node, const Kind& kind) {
     auto* item = node->AddComponent<PickupItem>();
-    item->itemSR = DressOccupant(world, *item, kind.picture);
+    // A shield gives only its shield: it has no power label (which would read 0%), and its shield number
+    // stands where the power would.
+    item->itemSR = DressOccupant(world, *item, kind.picture, kind.type != EObject::Shield);
     // The picture that flies to the hand: the item in a golden halo.
     item->itemGlowSprite = engine::Pictures::Get(std::string(kind.picture) + "_glow");
     return item;

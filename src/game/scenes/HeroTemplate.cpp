@@ -18,7 +18,8 @@ using engine::Vec3;
 
 /// Occupants are authored in world units and stand in board units: 100 to a world unit.
 constexpr float kArtScale = 100;
-constexpr float kLabelHeight = 2.0f;
+/// Above his head: the skeleton is two units tall.
+constexpr float kLabelHeight = 2.3f;
 
 engine::SkeletonDataCache& Skeletons() {
     static engine::SkeletonDataCache cache;

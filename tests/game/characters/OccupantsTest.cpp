@@ -149,40 +149,48 @@ TEST(Occupants, HealerHealsAWallBreaksAndANegativeMonsterCostsTheHeroItsPower) {
     EXPECT_TRUE(tower->checkWin());
 }
 
-// A sword and a fruit of 50 % beside the hero: each is taken, its picture flies to his hand, and it
-// leaves its block.
+// A sword and a fruit of 50 % beside the hero, and a shield of 3 one row further up, between them (the
+// hero reaches it through the sword's or the fruit's block once that is empty): each is taken, its picture
+// flies to his hand, and it leaves its block.
 TEST(Occupants, ItemsFlyToTheHandAndLeaveTheirBlocks) {
     BoardScene scene(board_test::kTestLevel, R"({"rowDatas": [
       {"slotDatas": [{"X": 0, "characterType": 1, "damage": 4}]},
       {"slotDatas": [{"X": -1, "startYOffset": -1, "characterType": 2, "damage": 1},
-                     {"X": 1, "startYOffset": -1, "characterType": 4, "bonusRatio": 0.5}]}]})");
+                     {"X": 1, "startYOffset": -1, "characterType": 4, "bonusRatio": 0.5}]},
+      {"slotDatas": [{"X": 0, "startYOffset": -2, "characterType": 11, "shield": 3}]}]})");
     Tower* tower = scene.tower();
-    PickupItem* items[] = {OccupantOf<PickupItem>(scene, 1), OccupantOf<PickupItem>(scene, 2)};
-    ASSERT_TRUE(items[0] && items[1]);
+    constexpr int kItems = 3;
+    // In board order: the sword, the fruit, the shield.
+    PickupItem* items[kItems] = {OccupantOf<PickupItem>(scene, 1), OccupantOf<PickupItem>(scene, 2),
+                                 OccupantOf<PickupItem>(scene, 3)};
     for (const PickupItem* item : items) {
+        ASSERT_NE(item, nullptr);
         EXPECT_NE(item->itemGlowSprite, nullptr);
         EXPECT_EQ(item->itemSR->node()->Parent(), item->node()) << "its picture stands in the block with it";
     }
+    EXPECT_EQ(items[2]->damageText.get(), nullptr) << "a shield shows no power";
+    EXPECT_EQ(items[2]->shieldText->text, "+3");
+    EXPECT_EQ(items[1]->damageText->text, "+50%");
     const engine::Image* flying = tower->levelItemFly->GetComponent<LevelItemFly>()->itemImage.get();
     ASSERT_NE(flying, nullptr);
-    EXPECT_EQ(items[1]->damageText->text, "+50%");
 
     DragBlock(scene, 0, kNudge);
-    bool flew[2] = {false, false};
+    bool flew[kItems] = {};
     while (!TurnOver(scene)) {
         scene.world.Step();
-        for (int i = 0; i < 2; ++i)
+        for (int i = 0; i < kItems; ++i)
             flew[i] = flew[i] ||
                       (flying->node()->ActiveInHierarchy() && flying->sprite == items[i]->itemGlowSprite);
         ASSERT_LT(scene.world.clock().Time(), 120.0) << "the turn never ended";
     }
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < kItems; ++i) {
         EXPECT_TRUE(flew[i]) << i << ": its glowing picture flew to the hand";
         EXPECT_FALSE(items[i]->IsLive()) << i;
         EXPECT_EQ(items[i]->currentSlot.get(), nullptr) << i;
         EXPECT_NE(scene.Block(1 + i)->currentObj.get(), items[i]) << i;
     }
     EXPECT_EQ(tower->player->damage, 7) << "4, the sword's 1, then half of 5";
+    EXPECT_EQ(tower->player->shield, 3);
 }
 
 // The level ends lost when the hero meets a monster or a wall too strong for him, or a thorn that takes all

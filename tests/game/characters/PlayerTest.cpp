@@ -163,33 +163,42 @@ TEST(Player, StepTimingsFollowThePathLength) {
     }
 }
 
-TEST(Player, AnArrowThatUsesUpItsTargetLeavesTheHeroWhereHeIs) {
-    // The bow is taken first (items before fights); its arrow then opens the walk to the monster of 4.
-    BoardScene scene(board_test::kTestLevel, R"({"rowDatas": [
-      {"slotDatas": [{"X": 0, "characterType": 1, "damage": 7}]},
-      {"slotDatas": [{"X": -1, "startYOffset": -1, "characterType": 10, "damage": 4},
-                     {"X": 1, "startYOffset": -1, "characterType": 0, "damage": 4}]}]})");
-    Tower* tower = scene.tower();
-    Player* hero = tower->player.get();
-    Slot* start = hero->currentSlot.get();
-    engine::Node* arrow = tower->arrow.get();
-    ASSERT_NE(arrow, nullptr);
-    DragBlock(scene, 0, kNudge);
-    bool shot = false;
-    int carried = 0;
-    while (!TurnOver(scene) && scene.world.clock().Time() < 60) {
-        scene.world.Step();
-        carried = std::max(carried, hero->hasArrowDamage);
-        shot = shot || arrow->ActiveSelf();
+TEST(Player, AnArrowThatFinishesItsTargetLeavesTheHeroWhereHeIs) {
+    // The bow is taken first (items before fights); its arrow then opens the walk to the monster. An arrow
+    // of 4 uses up a monster of 4; one of 3 finishes a monster of -5 at -2, which empties its block all
+    // the same.
+    struct Case {
+        int arrow, monster;
+    };
+    for (const Case c : {Case{4, 4}, Case{3, -5}}) {
+        const std::string level =
+            R"({"rowDatas": [{"slotDatas": [{"X": 0, "characterType": 1, "damage": 7}]}, {"slotDatas": [)" +
+            Block(-1, (R"("characterType": 10, "damage": )" + std::to_string(c.arrow)).c_str(), -1) + ", " +
+            Block(1, (R"("characterType": 0, "damage": )" + std::to_string(c.monster)).c_str(), -1) + "]}]}";
+        BoardScene scene(board_test::kTestLevel, level.c_str());
+        Tower* tower = scene.tower();
+        Player* hero = tower->player.get();
+        Slot* start = hero->currentSlot.get();
+        engine::Node* arrow = tower->arrow.get();
+        ASSERT_NE(arrow, nullptr);
+        DragBlock(scene, 0, kNudge);
+        bool shot = false;
+        int carried = 0;
+        while (!TurnOver(scene) && scene.world.clock().Time() < 60) {
+            scene.world.Step();
+            carried = std::max(carried, hero->hasArrowDamage);
+            shot = shot || arrow->ActiveSelf();
+        }
+        const std::string what = std::to_string(c.arrow) + " at " + std::to_string(c.monster);
+        EXPECT_EQ(carried, c.arrow) << what << ": the bow's number became his arrow";
+        EXPECT_TRUE(shot) << what;
+        EXPECT_EQ(hero->hasArrowDamage, 0) << what << ": the arrow is spent";
+        EXPECT_FALSE(hero->arrowDamageText->node()->ActiveSelf()) << what;
+        EXPECT_EQ(scene.Block(2)->currentObj.get(), nullptr) << what << ": the monster fell to the arrow";
+        EXPECT_EQ(hero->currentSlot.get(), start) << what << ": he never set out for it";
+        EXPECT_EQ(hero->damage, 7) << what << ": nothing was fought, nothing gained or paid";
+        EXPECT_TRUE(tower->finished && tower->checkWin()) << what;
     }
-    EXPECT_EQ(carried, 4) << "the bow's number became his arrow";
-    EXPECT_TRUE(shot);
-    EXPECT_EQ(hero->hasArrowDamage, 0) << "the arrow is spent";
-    EXPECT_FALSE(hero->arrowDamageText->node()->ActiveSelf());
-    EXPECT_EQ(scene.Block(2)->currentObj.get(), nullptr) << "the monster fell to the arrow";
-    EXPECT_EQ(hero->currentSlot.get(), start) << "he never set out for it";
-    EXPECT_EQ(hero->damage, 7) << "nothing was fought, nothing gained";
-    EXPECT_TRUE(tower->finished && tower->checkWin());
 }
 
 TEST(Player, ArrowsAreKeptPastItemsAndReplacedByANewBow) {
