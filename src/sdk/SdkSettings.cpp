@@ -45,18 +45,19 @@ void Report(const Logger& logger, LogLevel level, const std::string& message) {
 
 // Applies one settings file to `settings`, reporting every bad value with the file and its key.
 class SettingsReader {
-public:
+  public:
     SettingsReader(std::string fileName, const Logger& logger) : file(std::move(fileName)), logger(logger) {}
 
     void Apply(const nlohmann::json& root, SdkSettings& s, const std::filesystem::path& folder) {
-        static const std::vector<std::string> topKeys{"ads", "attribution", "store", "network",
-                                                      "remote_config", "analytics", "review", "social"};
+        static const std::vector<std::string> topKeys{"ads",           "attribution", "store",  "network",
+                                                      "remote_config", "analytics",   "review", "social"};
         WarnUnknown(root, "", topKeys);
 
         if (const auto* ads = Section(root, "ads")) {
             WarnUnknown(*ads, "ads.",
                         {"sdk_key", "rewarded_unit_id", "interstitial_unit_id", "banner_unit_id", "fill",
-                         "load_latency_seconds", "behaviour", "countdown_seconds", "revenue", "network_name"});
+                         "load_latency_seconds", "behaviour", "countdown_seconds", "revenue",
+                         "network_name"});
             Text(*ads, "ads.", "sdk_key", s.adSdkKey);
             Text(*ads, "ads.", "rewarded_unit_id", s.rewardedAdUnitId);
             Text(*ads, "ads.", "interstitial_unit_id", s.interstitialAdUnitId);
@@ -79,8 +80,9 @@ public:
                 if (auto parsed = ParseAdBehaviour(behaviour))
                     s.adBehaviour = parsed;
                 else
-                    Fault("ads.behaviour", "unknown behaviour \"" + behaviour +
-                                               "\" (interactive, complete, close_early, fail_to_show, no_fill)");
+                    Fault("ads.behaviour",
+                          "unknown behaviour \"" + behaviour +
+                              "\" (interactive, complete, close_early, fail_to_show, no_fill)");
             }
         }
         if (const auto* a = Section(root, "attribution")) {
@@ -90,7 +92,14 @@ public:
         }
         if (const auto* store = Section(root, "store")) {
             WarnUnknown(*store, "store.", {"package"});
-            Text(*store, "store.", "package", s.storePackage);
+            // The package becomes part of the store link the system opens: only a package name is taken.
+            std::string package;
+            if (Text(*store, "store.", "package", package)) {
+                if (IsValidPackageName(package))
+                    s.storePackage = package;
+                else
+                    Fault("store.package", "must be a package name such as com.example.game");
+            }
         }
         Bool(root, "", "network", s.network);
         if (const auto* rc = Section(root, "remote_config")) {
@@ -122,15 +131,18 @@ public:
         }
     }
 
-private:
+  private:
     void Fault(const std::string& key, const std::string& what) {
-        Report(logger, LogLevel::Error, "sdk settings: " + file + ": " + key + ": " + what + "; keeping the built-in value");
+        Report(logger, LogLevel::Error,
+               "sdk settings: " + file + ": " + key + ": " + what + "; keeping the built-in value");
     }
 
-    void WarnUnknown(const nlohmann::json& object, const std::string& prefix, const std::vector<std::string>& known) {
+    void WarnUnknown(const nlohmann::json& object, const std::string& prefix,
+                     const std::vector<std::string>& known) {
         for (const auto& [key, value] : object.items())
             if (std::find(known.begin(), known.end(), key) == known.end())
-                Report(logger, LogLevel::Warning, "sdk settings: " + file + ": unknown setting " + prefix + key + " ignored");
+                Report(logger, LogLevel::Warning,
+                       "sdk settings: " + file + ": unknown setting " + prefix + key + " ignored");
     }
 
     const nlohmann::json* Section(const nlohmann::json& root, const std::string& key) {
@@ -143,7 +155,8 @@ private:
         return &v;
     }
 
-    bool Text(const nlohmann::json& object, const std::string& prefix, const std::string& key, std::string& out) {
+    bool Text(const nlohmann::json& object, const std::string& prefix, const std::string& key,
+              std::string& out) {
         if (!object.contains(key)) return false;
         const auto& v = object.at(key);
         if (!v.is_string()) {
@@ -164,7 +177,8 @@ private:
         }
         double d = v.get<double>();
         if (!(d >= min && d <= max)) {
-            Fault(prefix + key, "must be between " + nlohmann::json(min).dump() + " and " + nlohmann::json(max).dump());
+            Fault(prefix + key,
+                  "must be between " + nlohmann::json(min).dump() + " and " + nlohmann::json(max).dump());
             return;
         }
         out = d;
@@ -223,22 +237,42 @@ SdkSettings SdkSettings::Defaults() {
 }
 
 bool IsValidAdUnitId(std::string_view id) {
-    return id.size() == 16 &&
-           std::all_of(id.begin(), id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return id.size() == 16 && std::all_of(id.begin(), id.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 bool IsValidAdSdkKey(std::string_view key) {
     return key.size() == 86 && std::all_of(key.begin(), key.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
-                      c == '_';
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                      c == '-' || c == '_';
            });
+}
+
+bool IsValidPackageName(std::string_view name) {
+    // Dot-separated parts, at least two, each a letter followed by letters, digits or "_".
+    int parts = 0;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = std::min(name.find('.', start), name.size());
+        const std::string_view part = name.substr(start, end - start);
+        const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+        if (part.empty() || !letter(part[0]) || !std::all_of(part.begin(), part.end(), [&](char c) {
+                return letter(c) || (c >= '0' && c <= '9') || c == '_';
+            }))
+            return false;
+        ++parts;
+        start = end + 1;
+    }
+    return parts >= 2;
 }
 
 std::string MaskSecret(std::string_view secret) {
     std::string length = "(" + std::to_string(secret.size()) + " characters)";
     // Short values would be shown nearly whole by the 4 + 2 rule, so only their length is told.
     if (secret.size() < 10) return length;
-    return std::string(secret.substr(0, 4)) + "..." + std::string(secret.substr(secret.size() - 2)) + " " + length;
+    return std::string(secret.substr(0, 4)) + "..." + std::string(secret.substr(secret.size() - 2)) + " " +
+           length;
 }
 
 bool ValidateAdIdentifiers(SdkSettings& settings, const Logger& logger) {
@@ -246,8 +280,8 @@ bool ValidateAdIdentifiers(SdkSettings& settings, const Logger& logger) {
     auto fail = [&](std::string_view name, const std::string& value, std::string_view format) {
         ok = false;
         Report(logger, LogLevel::Error,
-               "sdk settings: " + std::string(name) + " " + MaskSecret(value) + " is not " + std::string(format) +
-                   "; advertisements are off");
+               "sdk settings: " + std::string(name) + " " + MaskSecret(value) + " is not " +
+                   std::string(format) + "; advertisements are off");
     };
     if (!IsValidAdSdkKey(settings.adSdkKey))
         fail("ads.sdk_key", settings.adSdkKey, "86 letters, digits, \"-\" or \"_\"");
@@ -271,7 +305,8 @@ SdkSettings LoadSdkSettings(const std::filesystem::path& dataDirectory,
     auto text = ReadTextFile(path, &error, &missing);
     if (!text) {
         if (missing && !configFile)
-            Report(logger, LogLevel::Info, "sdk settings: no " + path.string() + "; using the built-in settings");
+            Report(logger, LogLevel::Info,
+                   "sdk settings: no " + path.string() + "; using the built-in settings");
         else
             Report(logger, LogLevel::Error, "sdk settings: " + error + "; using the built-in settings");
     } else {
@@ -282,12 +317,14 @@ SdkSettings LoadSdkSettings(const std::filesystem::path& dataDirectory,
             parsed = true;
         } catch (const nlohmann::json::exception& e) {
             Report(logger, LogLevel::Error,
-                   "sdk settings: " + path.string() + " is malformed: " + e.what() + "; using the built-in settings");
+                   "sdk settings: " + path.string() + " is malformed: " + e.what() +
+                       "; using the built-in settings");
         }
         if (parsed && !root.is_object())
             Report(logger, LogLevel::Error,
-                   "sdk settings: " + path.string() + " is malformed: the top level must be an object; using the "
-                   "built-in settings");
+                   "sdk settings: " + path.string() +
+                       " is malformed: the top level must be an object; using the "
+                       "built-in settings");
         else if (parsed)
             SettingsReader(path.string(), logger).Apply(root, settings, path.parent_path());
     }

@@ -28,11 +28,11 @@ namespace sdk {
 
 /// How the test advertisement behaves once shown.
 enum class AdBehaviour {
-    Interactive,  ///< waits for the person: counts down, then waits for Close()
-    Complete,     ///< watched to the end, then closed by itself
-    CloseEarly,   ///< closed by itself before the end: no reward
-    FailToShow,   ///< every show fails
-    NoFill,       ///< no load ever fills
+    Interactive, ///< waits for the person: counts down, then waits for Close()
+    Complete,    ///< watched to the end, then closed by itself
+    CloseEarly,  ///< closed by itself before the end: no reward
+    FailToShow,  ///< every show fails
+    NoFill,      ///< no load ever fills
 };
 std::string_view AdBehaviourName(AdBehaviour behaviour);
 std::optional<AdBehaviour> ParseAdBehaviour(std::string_view text);
@@ -64,18 +64,18 @@ struct SdkSettings {
     std::string storePackage;
 
     // Advertisement stand-in.
-    double adFillProbability = 1.0;     ///< chance that one load fills, 0..1
-    double adLoadLatencySeconds = 1.0;  ///< time from a load request to its answer
+    double adFillProbability = 1.0;    ///< chance that one load fills, 0..1
+    double adLoadLatencySeconds = 1.0; ///< time from a load request to its answer
     /// Unset: the game chooses (interactive in a window, complete when headless).
     std::optional<AdBehaviour> adBehaviour;
-    double adCountdownSeconds = 5.0;    ///< how long a test advertisement runs before it counts as watched
-    double adRevenue = 0.01;            ///< revenue of one impression, in USD
+    double adCountdownSeconds = 5.0; ///< how long a test advertisement runs before it counts as watched
+    double adRevenue = 0.01;         ///< revenue of one impression, in USD
     std::string adNetworkName = "Spire Test Network";
 
-    bool network = true;  ///< false: ad loads and remote configuration fetches fail as offline
+    bool network = true; ///< false: ad loads and remote configuration fetches fail as offline
 
-    std::filesystem::path remoteConfigFile;  ///< empty: "remote_config.json" in the data directory
-    bool remoteConfigThrottled = false;      ///< true: every fetch fails as throttled
+    std::filesystem::path remoteConfigFile; ///< empty: "remote_config.json" in the data directory
+    bool remoteConfigThrottled = false;     ///< true: every fetch fails as throttled
 
     DependencyStatus analyticsDependency = DependencyStatus::Available;
     bool reviewServiceAvailable = true;
@@ -92,6 +92,9 @@ struct SdkSettings {
 bool IsValidAdUnitId(std::string_view id);
 /// The ad SDK key is 86 characters of letters, digits, "-" and "_".
 bool IsValidAdSdkKey(std::string_view key);
+
+/// A store package name: two or more dot-separated parts, each a letter followed by letters, digits or "_".
+bool IsValidPackageName(std::string_view name);
 
 /// A secret shortened for logs: at most its first 4 and last 2 characters, and its length.
 std::string MaskSecret(std::string_view secret);

@@ -12,7 +12,8 @@ TEST(SdkSettings, BuiltInSettingsAreWellFormedAndNeedNoFile) {
     auto settings = sdk::LoadSdkSettings(h.dir.path, std::nullopt, h.log.Logger());
     EXPECT_TRUE(settings.adsEnabled);
     EXPECT_TRUE(sdk::IsValidAdSdkKey(settings.adSdkKey));
-    for (const auto* id : {&settings.rewardedAdUnitId, &settings.interstitialAdUnitId, &settings.bannerAdUnitId})
+    for (const auto* id :
+         {&settings.rewardedAdUnitId, &settings.interstitialAdUnitId, &settings.bannerAdUnitId})
         EXPECT_TRUE(sdk::IsValidAdUnitId(*id)) << *id;
     EXPECT_FALSE(settings.storePackage.empty());
     EXPECT_FALSE(settings.attributionDevKey.empty());
@@ -28,16 +29,11 @@ TEST(SdkSettings, IdentifierFormats) {
         bool key;
     };
     const Case cases[] = {
-        {"0123456789abcdef", true, false},
-        {"0123456789ABCDEF", false, false},
-        {"0123456789abcde", false, false},
-        {"0123456789abcdefa", false, false},
-        {"0123456789abcdeg", false, false},
-        {key86, false, true},
-        {key86.substr(1), false, false},
-        {key86 + "a", false, false},
-        {"Az09-_" + key86.substr(6), false, true},
-        {key86.substr(1) + "=", false, false},
+        {"0123456789abcdef", true, false},         {"0123456789ABCDEF", false, false},
+        {"0123456789abcde", false, false},         {"0123456789abcdefa", false, false},
+        {"0123456789abcdeg", false, false},        {key86, false, true},
+        {key86.substr(1), false, false},           {key86 + "a", false, false},
+        {"Az09-_" + key86.substr(6), false, true}, {key86.substr(1) + "=", false, false},
         {key86.substr(1) + " ", false, false},
     };
     for (const auto& c : cases) {
@@ -54,14 +50,16 @@ TEST(SdkSettings, MaskShowsAtMostFourAndTwoCharacters) {
         {"abcdefghij", "abcd...ij (10 characters)"},
         {"0123456789abcdef", "0123...ef (16 characters)"},
     };
-    for (const auto& [secret, masked] : cases) EXPECT_EQ(sdk::MaskSecret(secret), masked);
+    for (const auto& [secret, masked] : cases)
+        EXPECT_EQ(sdk::MaskSecret(secret), masked);
 }
 
 TEST(SdkSettings, EveryValueOfAFullFileIsApplied) {
     sdktest::Harness h;
     const std::string key = "K" + std::string(84, 'x') + "Z";
     h.dir.Write("sdk.json", R"({
-      "ads": {"sdk_key": ")" + key + R"(", "rewarded_unit_id": "00000000000000aa",
+      "ads": {"sdk_key": ")" + key +
+                                R"(", "rewarded_unit_id": "00000000000000aa",
               "interstitial_unit_id": "00000000000000bb", "banner_unit_id": "00000000000000cc",
               "fill": 0.25, "load_latency_seconds": 3, "behaviour": "close_early", "countdown_seconds": 7.5,
               "revenue": 0.5, "network_name": "Other"},
@@ -114,16 +112,39 @@ TEST(SdkSettings, MalformedIdentifierTurnsAdsOffAndIsLoggedMasked) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         sdktest::Harness h;
-        h.dir.Write("sdk.json", std::string(R"({"network": false, ")") + c.section + R"(": {")" + c.key + R"(": ")" +
-                                    c.value + R"("}})");
+        h.dir.Write("sdk.json", std::string(R"({"network": false, ")") + c.section + R"(": {")" + c.key +
+                                    R"(": ")" + c.value + R"("}})");
         auto s = sdk::LoadSdkSettings(h.dir.path, std::nullopt, h.log.Logger());
         EXPECT_FALSE(s.adsEnabled);
         EXPECT_FALSE(s.network) << "the rest of the file still applies";
-        EXPECT_TRUE(h.log.Has(LogLevel::Error, {std::string(c.section) + "." + c.key, c.masked, "advertisements are off"}))
+        EXPECT_TRUE(h.log.Has(LogLevel::Error,
+                              {std::string(c.section) + "." + c.key, c.masked, "advertisements are off"}))
             << h.log.All();
         if (c.value.size() > 6) {
             EXPECT_EQ(h.log.All().find(c.value), std::string::npos) << "value logged in full";
         }
+    }
+}
+
+// The package is put into the store link the system opens, so anything but a package name is refused.
+TEST(SdkSettings, StorePackageMustBeAPackageName) {
+    struct Case {
+        const char* package;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"com.example.store", true},  {"a.b_2", true},   {"com", false},
+        {"com..store", false},        {"com.1x", false}, {"com.example&id=evil", false},
+        {"com.example store", false}, {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.package);
+        sdktest::Harness h;
+        h.dir.Write("sdk.json", std::string(R"({"store": {"package": ")") + c.package + R"("}})");
+        auto s = sdk::LoadSdkSettings(h.dir.path, std::nullopt, h.log.Logger());
+        EXPECT_EQ(s.storePackage,
+                  c.taken ? std::string(c.package) : sdk::SdkSettings::Defaults().storePackage);
+        EXPECT_EQ(h.log.Has(LogLevel::Error, {"store.package"}), !c.taken) << h.log.All();
     }
 }
 
@@ -136,7 +157,8 @@ TEST(SdkSettings, MalformedFileFallsBackToTheBuiltInSettings) {
         EXPECT_TRUE(s.network);
         EXPECT_TRUE(s.adsEnabled);
         EXPECT_EQ(s.adSdkKey, sdk::SdkSettings::Defaults().adSdkKey);
-        EXPECT_TRUE(h.log.Has(LogLevel::Error, {(h.dir.path / "sdk.json").string(), "malformed"})) << h.log.All();
+        EXPECT_TRUE(h.log.Has(LogLevel::Error, {(h.dir.path / "sdk.json").string(), "malformed"}))
+            << h.log.All();
     }
 }
 
