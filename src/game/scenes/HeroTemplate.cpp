@@ -39,6 +39,19 @@ class BoneFollower : public engine::ComponentOf<BoneFollower> {
     }
 };
 
+/// Hides its burst's node once the last particle has gone, so that showing it again bursts anew: the
+/// shield's wear effect is only ever shown, and ends by itself.
+class HideWhenSpent : public engine::ComponentOf<HideWhenSpent> {
+  public:
+    engine::Handle<engine::ParticleBurst> burst;
+
+  protected:
+    void Update() override {
+        const engine::ParticleBurst* effect = burst.get();
+        if (!effect || !effect->IsPlaying()) node()->SetActive(false);
+    }
+};
+
 engine::TextMesh* AddLabel(engine::World& world, Node* parent, std::string name, Vec3 at, int fontSize,
                            Color color) {
     Node* node = world.CreateNode(std::move(name), parent);
@@ -99,8 +112,10 @@ Player* BuildHero(engine::World& world, Node* parent, Node* carrierParent,
                                      Color::FromBytes(255, 170, 110));
     hero->arrowDamageText->node()->SetActive(false);
 
-    hero->swordBoneTrfm = AddFollower(world, root, "Hand", body, "hand_front");
-    hero->arrowPoint = AddFollower(world, root, "ArrowPoint", body, "arrow_point");
+    // Under the mirrored node, so that they turn with him at once: the bow tip is where the arrow's
+    // flight is planned from right after he turns to his target.
+    hero->swordBoneTrfm = AddFollower(world, bodyNode, "Hand", body, "hand_front");
+    hero->arrowPoint = AddFollower(world, bodyNode, "ArrowPoint", body, "arrow_point");
 
     hero->trapPS = AddBurst(world, root, "TrapBurst", {0, 1, 0}, Color::FromBytes(255, 120, 90), 14, 4);
     hero->claimItemPS =
@@ -108,8 +123,9 @@ Player* BuildHero(engine::World& world, Node* parent, Node* carrierParent,
     hero->healPS = AddBurst(world, root, "HealBurst", {0, 0.8f, 0}, Color::FromBytes(140, 255, 150), 18, -3);
     engine::ParticleBurst* shieldWound = AddBurst(
         world, root, "ShieldWound", {0.75f, kLabelHeight - 0.45f, 0}, Color::FromBytes(140, 200, 255), 10, 6);
-    // Shown by the shield's wear; it bursts as it is shown and its particles end by themselves.
+    // Shown by the shield's wear; it bursts as it is shown and hides once its particles are gone.
     shieldWound->playOnEnable = true;
+    shieldWound->node()->AddComponent<HideWhenSpent>()->burst = shieldWound;
     shieldWound->node()->SetActive(false);
     hero->shieldWoundObj = shieldWound->node();
 

@@ -5,6 +5,7 @@
 #include "game/board/BoardScene.h"
 
 #include "engine/anim/SkeletonAnimation.h"
+#include "engine/render/ParticleBurst.h"
 #include "game/characters/DamageFlyText.h"
 #include "game/characters/MuiTen.h"
 #include "game/characters/Player.h"
@@ -283,6 +284,74 @@ TEST(Player, AHitOnTheWayHoldsTheStepUntilTheHitReactionEnds) {
     ASSERT_TRUE(scene.world.RunUntil([&] { return TurnOver(scene); }, 10));
     EXPECT_TRUE(tower->checkWin());
     EXPECT_EQ(hero->damage, 9);
+}
+
+TEST(Player, ABeatenMonstersPowerHasLandedBeforeTheNextFightIsDecided) {
+    // Monsters of 4 and 8 both touch a hero of 5, the weaker fought first. Only with the 4 landed (9)
+    // does he beat the 8; each of his attacks is tried alone, the slowest blow included.
+    struct Attack {
+        EObject weapon;
+        std::vector<std::string> Player::*set;
+    };
+    const Attack kinds[] = {{EObject::Empty, &Player::handAtks},
+                            {EObject::Sword, &Player::weaponAtks},
+                            {EObject::Glove, &Player::glowAtks},
+                            {EObject::Stick, &Player::stickAtks}};
+    for (const Attack& kind : kinds) {
+        const std::vector<std::string> attacks = BoardScene(2).tower()->player->*kind.set;
+        ASSERT_FALSE(attacks.empty());
+        for (const std::string& attack : attacks) {
+            BoardScene scene(board_test::kTestLevel, R"({"rowDatas": [
+              {"slotDatas": [{"X": 0, "characterType": 1, "damage": 5}]},
+              {"slotDatas": [{"X": -1, "startYOffset": -1, "characterType": 0, "damage": 4},
+                             {"X": 1, "startYOffset": -1, "characterType": 0, "Id": 1, "damage": 8}]}]})");
+            Tower* tower = scene.tower();
+            Player* hero = tower->player.get();
+            if (kind.weapon != EObject::Empty) hero->ActiveWeapon(kind.weapon, 1);
+            hero->*kind.set = {attack};
+            const SlotObject* second = scene.Block(2)->currentObj.get();
+            ASSERT_NE(second, nullptr);
+            DragBlock(scene, 0, kNudge);
+            int powerAtSecondFight = -1;
+            while (!TurnOver(scene) && scene.world.clock().Time() < 60) {
+                scene.world.Step();
+                if (powerAtSecondFight < 0 && hero->enemyObj.get() == second) powerAtSecondFight = hero->damage;
+            }
+            EXPECT_EQ(powerAtSecondFight, 9) << attack;
+            EXPECT_TRUE(tower->finished && tower->checkWin()) << attack;
+            EXPECT_EQ(hero->damage, 17) << attack;
+        }
+    }
+}
+
+TEST(Player, EveryShieldWearShowsItsEffect) {
+    // Shield 10 worn by two walks, by 4 / 2 and 7 / 2: neither breaks it, and each shows the wear.
+    BoardScene scene(board_test::kTestLevel, R"({"rowDatas": [
+      {"slotDatas": [{"X": 0, "characterType": 1, "damage": 10, "shield": 10}]},
+      {"slotDatas": [{"X": -1, "startYOffset": -1, "characterType": 0, "damage": 4},
+                     {"X": 1, "startYOffset": -1, "characterType": 0, "Id": 1, "damage": 7}]}]})");
+    Player* hero = scene.tower()->player.get();
+    engine::Node* effect = hero->shieldWoundObj.get();
+    ASSERT_NE(effect, nullptr);
+    const auto* burst = effect->GetComponent<engine::ParticleBurst>();
+    ASSERT_NE(burst, nullptr);
+    DragBlock(scene, 0, kNudge);
+    for (const int worn : {8, 5}) {
+        ASSERT_TRUE(scene.world.RunUntil([&] { return hero->shield == worn; }, 10)) << worn;
+        EXPECT_TRUE(effect->ActiveInHierarchy() && burst->IsPlaying()) << "worn to " << worn;
+    }
+}
+
+TEST(Player, HisBowTipTurnsWithHimAtOnce) {
+    // The arrow's flight is planned from the bow tip right after he turns to his target.
+    BoardScene scene(2);
+    Player* hero = scene.tower()->player.get();
+    hero->Look(false);
+    scene.world.Step();
+    const float left = hero->arrowPoint->WorldPosition().x - hero->node()->WorldPosition().x;
+    ASSERT_LT(left, 0) << "the bow is held in front of him";
+    hero->Look(true);
+    EXPECT_NEAR(hero->arrowPoint->WorldPosition().x - hero->node()->WorldPosition().x, -left, 1e-3f);
 }
 
 std::string Shown(const Player& hero, std::string_view slot) {
