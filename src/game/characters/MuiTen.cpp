@@ -51,7 +51,8 @@ void MuiTen::Update() {
     node()->SetActive(false);
 }
 
+// The arrow's own node turns, the node that carries the top-to-bottom mirror: turning a child under the
+// mirror instead would point it below the arc whenever it flies toward smaller x.
 void MuiTen::TurnAlongVelocity() {
-    engine::Node* turned = picture ? picture.get() : node();
-    turned->SetLocalEulerAngles({0, 0, flight.heading});
+    node()->SetLocalEulerAngles({0, 0, flight.heading});
 }

@@ -20,8 +20,6 @@ class MuiTen : public engine::ComponentOf<MuiTen> {
     /// The arc: acceleration (-12 units/s² when made), moveDir, duration, velocity, direction and
     /// dirToEnemy, in world units and seconds.
     ArrowFlight flight;
-    /// Turned along the velocity; optional (the arrow's own node turns without it).
-    engine::Handle<engine::Node> picture;
 
     /// Plans the flight from `from` to `to` (x-y plane): stores a tenth of a second per unit and returns
     /// it plus 0.1 s, what the shooter waits.

@@ -1,6 +1,14 @@
 #include "game/characters/ArrowFlight.h"
 
+#include "engine/scene/Node.h"
+#include "game/characters/MuiTen.h"
+#include "game/characters/SlotObject.h"
+#include "support/TestWorld.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
 
 namespace {
 
@@ -58,6 +66,47 @@ TEST(ArrowFlight, ShotFromTooCloseStrikesAtOnceWithoutFlyingOff) {
         arrow.Launch({0, 0, 0}, {dx, 0, 0}, 1);
         EXPECT_TRUE(arrow.Step(1.0f / 60.0f, dx, 1)) << dx;
         EXPECT_TRUE(std::isfinite(arrow.position.x) && std::isfinite(arrow.position.y)) << dx;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The arrow as the board uses it, aimed at a plain occupant of power 10 five units to either side.
+TEST(MuiTen, FliesUprightAlongItsArcAndWoundsByTheCarriedPowersMagnitude) {
+    struct Case {
+        float targetX;
+        int carried;
+    };
+    for (const Case c : {Case{5, 4}, Case{-5, -4}}) {
+        spire_test::TestWorld world;
+        engine::Node* arrowNode = world.CreateNode("Arrow");
+        auto* arrow = arrowNode->AddComponent<MuiTen>();
+        arrowNode->SetActive(false);
+        engine::Node* targetNode = world.CreateNode("Monster");
+        targetNode->SetWorldPosition({c.targetX, 0, 0});
+        auto* monster = targetNode->AddComponent<SlotObject>();
+        monster->damage = 10;
+
+        arrow->getDuration({0, 0}, {c.targetX, 0});
+        arrow->SetData({0, 0, 0}, monster, c.carried);
+        const std::string what = "at " + std::to_string(c.targetX);
+        EXPECT_EQ(arrow->damage, -4) << what;
+        int frames = 0;
+        while (arrowNode->ActiveSelf() && frames < 600) {
+            // The picture's x axis points along the flight and its top stays up, whichever way it flies.
+            const engine::Mat4 m = arrowNode->LocalToWorld();
+            const engine::Vec3 along = m.TransformVector({1, 0, 0});
+            const engine::Vec3 top = m.TransformVector({0, 1, 0});
+            const engine::Vec3 v = arrow->flight.velocity;
+            EXPECT_NEAR(std::atan2(along.y, along.x), std::atan2(v.y, v.x), 0.2f) << what << " frame " << frames;
+            EXPECT_GT(top.y, 0) << what << " frame " << frames;
+            world.Step();
+            ++frames;
+        }
+        EXPECT_FALSE(arrowNode->ActiveSelf()) << what << ": it struck and turned dormant";
+        EXPECT_EQ(monster->damage, 6) << what;
     }
 }
 
