@@ -10,6 +10,7 @@
 #include "game/board/Tower.h"
 #include "game/characters/SlotObjectPool.h"
 #include "game/core/GameManager.h"
+#include "game/presentation/SoundManager.h"
 #include "game/scenes/Scenes.h"
 
 #include <benchmark/benchmark.h>
@@ -68,6 +69,15 @@ struct Game {
         world.reset();
         std::error_code ec;
         std::filesystem::remove_all(data, ec);
+    }
+    // Every MoveDone plays the match sound. In play it has ended long before the next turn and its voice
+    // is free again; these loops run no frames, so the sounds are stopped outside the timing, or each turn
+    // would find every voice busy and make a new one.
+    static void EndEffectSounds() {
+        SoundManager* sound = SoundManager::instance();
+        if (!sound) return;
+        for (const auto& voice : sound->asPool)
+            if (engine::AudioSource* v = voice.get(); v && v != sound->bgSource.get()) v->Stop();
     }
     std::size_t Made() const {
         std::size_t n = tower->slotPool.size();
@@ -156,6 +166,7 @@ void BM_TurnSearches40(benchmark::State& state) {
         tower->SetPlayerSlot(start);
         tower->StopAllRoutines();
         tower->Lock(false);
+        Game::EndEffectSounds();
         state.ResumeTiming();
     }
     state.counters["targets"] = static_cast<double>(targets);
@@ -175,6 +186,7 @@ void BM_MoveDone40(benchmark::State& state) {
         state.PauseTiming();
         tower->StopAllRoutines();
         tower->Lock(false);
+        Game::EndEffectSounds();
         state.ResumeTiming();
     }
     state.counters["targets"] = static_cast<double>(tower->surfaceTargets.size());
