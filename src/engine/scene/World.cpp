@@ -23,6 +23,28 @@ void CollectAll(Node* n, std::vector<Node*>& out) {
     for (Node* c : n->Children()) CollectAll(c, out);
 }
 
+/// A list taken from `spares` for the length of a scope and given back emptied, capacity kept.
+template <class T> class Borrowed {
+public:
+    explicit Borrowed(std::vector<std::vector<T>>& spares) : spares_(spares) {
+        if (!spares_.empty()) {
+            list_ = std::move(spares_.back());
+            spares_.pop_back();
+        }
+    }
+    ~Borrowed() {
+        list_.clear();
+        spares_.push_back(std::move(list_));
+    }
+    Borrowed(const Borrowed&) = delete;
+    Borrowed& operator=(const Borrowed&) = delete;
+    std::vector<T>& operator*() { return list_; }
+
+private:
+    std::vector<std::vector<T>>& spares_;
+    std::vector<T> list_;
+};
+
 bool ZOnly(const Quat& q) { return std::fabs(q.x) < 1e-6f && std::fabs(q.y) < 1e-6f; }
 float ZAngle(const Quat& q) { return 2.0f * std::atan2(q.z, q.w) * kRadToDeg; }
 bool SameRotation(const Quat& a, const Quat& b) {
@@ -263,9 +285,12 @@ void World::ComponentAttached(Component* c) {
 
 void World::ActivateTree(Node* root) {
     if (buildingScene_ > 0) return; // the whole scene wakes after its builder returns
-    std::vector<Node*> live;
+    Borrowed<Node*> liveList(spareNodeLists_);
+    std::vector<Node*>& live = *liveList;
     CollectLive(root, live);
-    std::vector<Handle<Node>> handles(live.begin(), live.end());
+    Borrowed<Handle<Node>> handleList(spareHandleLists_);
+    std::vector<Handle<Node>>& handles = *handleList;
+    handles.assign(live.begin(), live.end());
     for (auto& h : handles) {
         Node* n = h.get();
         if (!n) continue;
@@ -288,10 +313,12 @@ void World::DeactivateNodes(const std::vector<Node*>& wereLive) {
 
 void World::SetNodeActive(Node* n, bool active) {
     bool wasLive = n->ActiveInHierarchy();
-    std::vector<Node*> before;
+    Borrowed<Node*> beforeList(spareNodeLists_);
+    std::vector<Node*>& before = *beforeList;
     if (wasLive && !active) CollectLive(n, before);
     n->activeSelf_ = active;
-    std::vector<Node*> all;
+    Borrowed<Node*> allList(spareNodeLists_);
+    std::vector<Node*>& all = *allList;
     CollectAll(n, all);
     for (Node* m : all) m->hierarchyActive_ = m->activeSelf_ && (!m->parent_ || m->parent_->hierarchyActive_);
     if (!wasLive && n->ActiveInHierarchy())
@@ -302,7 +329,8 @@ void World::SetNodeActive(Node* n, bool active) {
 
 void World::Reparent(Node* n, Node* parent, bool keepWorldPosition) {
     bool wasLive = n->ActiveInHierarchy();
-    std::vector<Node*> before;
+    Borrowed<Node*> beforeList(spareNodeLists_);
+    std::vector<Node*>& before = *beforeList;
     if (wasLive) CollectLive(n, before);
 
     Vec3 worldPos = n->WorldPosition();
@@ -314,7 +342,8 @@ void World::Reparent(Node* n, Node* parent, bool keepWorldPosition) {
     AttachNode(n, parent);
     // A node taken out of a tree that survives scene loads keeps surviving as a root of its own.
     if (!parent && fromKeptTree) n->dontDestroyOnLoad_ = true;
-    std::vector<Node*> all;
+    Borrowed<Node*> allList(spareNodeLists_);
+    std::vector<Node*>& all = *allList;
     CollectAll(n, all);
     for (Node* m : all) m->hierarchyActive_ = m->activeSelf_ && (!m->parent_ || m->parent_->hierarchyActive_);
 

@@ -182,6 +182,11 @@ private:
 
     std::vector<Node*> roots_;     // owned
     std::vector<Node*> templates_; // owned
+    // Emptied lists kept with their capacity for the node lists that activation and reparenting gather,
+    // so that showing, hiding and moving nodes allocates nothing once a scene runs. Each use borrows its
+    // own list: a change made from OnEnable or OnDisable nests inside the one that called it.
+    std::vector<std::vector<Node*>> spareNodeLists_;
+    std::vector<std::vector<Handle<Node>>> spareHandleLists_;
     std::vector<Component*> components_; // scene components in registration order (null: removed)
     std::vector<Handle<Component>> pendingStart_;
     std::vector<Handle<Component>> startBatch_;
