@@ -133,6 +133,9 @@ TEST(BoardPlay, ReplayRenewsOnlyTheChangedBlocksAndMakesNoNewObjects) {
         princessMoved = princessMoved || princessBlock->node()->LocalPosition() != princessAt;
     }
     EXPECT_FALSE(princessMoved);
+    // While the board renews, lower rows are drawn over higher ones, the unchanged blocks as well.
+    for (Slot* s : tower->slots)
+        EXPECT_EQ(s->sortingGroup->sortingOrder, 20 - s->originPositionID.y) << s->node()->Name();
     // Two renewals 0.124 s apart, the last one over 2.4 s: ready 2.524 s after the replay.
     ASSERT_TRUE(scene.RunUntilReady(4));
     EXPECT_EQ(tower->towerId, style);
@@ -146,6 +149,7 @@ TEST(BoardPlay, ReplayRenewsOnlyTheChangedBlocksAndMakesNoNewObjects) {
     EXPECT_FALSE(scene.Block(1)->StatusChanged());
     EXPECT_EQ(tower->slotPool.size(), blocks);
     for (std::size_t i = 0; i < made.size(); ++i) EXPECT_EQ(tower->slotObjPools[i]->Made(), made[i]) << i;
+    for (Slot* s : tower->slots) EXPECT_EQ(s->sortingGroup->sortingOrder, 0) << s->node()->Name();
 }
 
 TEST(BoardPlay, SmallerLevelsReuseBlocksAndOccupants) {

@@ -3,9 +3,11 @@
 // settles the group on the nearest whole height.
 #include "game/board/BoardScene.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/render/Camera.h"
 #include "game/board/Tutorial.h"
 #include "game/characters/SlotObject.h"
+#include "game/presentation/SoundManager.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +162,45 @@ TEST_F(Crossings, ATapLeavesTheBlocksItCarriedBeforeWhereTheyNowStand) {
     EXPECT_EQ(Get(kU)->currentYId, 14);
     EXPECT_FLOAT_EQ(Get(kU)->node()->LocalPosition().y, Get(kU)->YAtHeight(14));
     EXPECT_EQ(Get(kJ)->anchoredYId, 13);
+}
+
+// Voices that began `clip` in the frame just run.
+int Started(const Slot::Clip& clip) {
+    int n = 0;
+    for (const auto& voice : SoundManager::instance()->asPool)
+        if (const engine::AudioSource* v = voice.get(); v && v->clip == clip && v->IsPlaying() && v->Time() < 1.5f / 60)
+            ++n;
+    return n;
+}
+
+TEST_F(Crossings, TheTapSoundStartsTheDragAndTheMatchSoundFollowsTheGroupInTheWayOfMovement) {
+    Slot* d = Get(kD);
+    scene.Press(scene.CentreOf(d));
+    start = scene.pointer.y;
+    EXPECT_EQ(Started(d->tapClip), 0) << "a press alone is silent";
+    scene.MoveBy(-12);
+    EXPECT_EQ(Started(d->tapClip), 1) << "the drag begins";
+    EXPECT_TRUE(d->dragAS->IsPlaying());
+
+    struct Step {
+        float steps;
+        int match;
+        const char* what;
+    };
+    for (Step s : {Step{0.25f, 0, "the hanging block is left behind: the lifted group is unchanged"},
+                   Step{0.75f, 0, "no whole height crossed"},
+                   Step{1.5f, 1, "J joins the lifted group at 13"},
+                   Step{1.8f, 0, "no whole height crossed"},
+                   Step{0.4f, 0, "J is dropped on the way down: the pushed group is unchanged"}}) {
+        DragTo(s.steps);
+        EXPECT_EQ(Started(d->surfaceMatchClip), s.match) << s.what;
+        EXPECT_EQ(Started(d->tapClip), 0) << s.what;
+    }
+    EXPECT_GT(d->dragAS->Volume(), 0) << "the sliding sound follows the block's speed";
+    scene.Release();
+    Settle();
+    EXPECT_FALSE(d->dragAS->IsPlaying()) << "the snap ends the sliding sound";
+    EXPECT_EQ(d->dragAS->Volume(), 0);
 }
 
 TEST_F(Crossings, SnapOvershootsAndComesBack) {
