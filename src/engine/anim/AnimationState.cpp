@@ -13,6 +13,42 @@ namespace {
 // A tiny looping animation under a long frame would otherwise report thousands of loops in one Update;
 // beyond this many only the latest passes are reported.
 constexpr double MaxLoopsPerUpdate = 64.0;
+
+// Track entries (with their shared count) come from a free list kept by each thread: a skeleton sets
+// an animation on every walk, blow and pose, and that should allocate nothing once a scene runs.
+template <class T> struct EntryAllocator {
+    using value_type = T;
+    EntryAllocator() = default;
+    template <class U> EntryAllocator(const EntryAllocator<U>&) {}
+
+    struct Free {
+        Free* next;
+    };
+    static_assert(sizeof(T) >= sizeof(Free));
+    static Free*& Head() {
+        thread_local Free* head = nullptr;
+        return head;
+    }
+    T* allocate(std::size_t n) {
+        if (n == 1)
+            if (Free* f = Head()) {
+                Head() = f->next;
+                return reinterpret_cast<T*>(f);
+            }
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        if (n != 1) {
+            ::operator delete(p);
+            return;
+        }
+        auto* f = reinterpret_cast<Free*>(p);
+        f->next = Head();
+        Head() = f;
+    }
+    template <class U> bool operator==(const EntryAllocator<U>&) const { return true; }
+};
+
 } // namespace
 
 std::string_view AnimationStateEvent::EventName() const {
@@ -68,7 +104,7 @@ TrackEntryHandle AnimationState::SetAnimation(int track, const Animation& animat
         queue.push_back({AnimationEventType::Interrupt, old, nullptr});
         queue.push_back({AnimationEventType::End, old, nullptr});
     }
-    auto entry = std::make_shared<TrackEntry>();
+    auto entry = std::allocate_shared<TrackEntry>(EntryAllocator<TrackEntry>{});
     entry->animation = &animation;
     entry->track = track;
     entry->loop = loop;

@@ -8,6 +8,43 @@
 
 namespace engine {
 
+namespace {
+
+// Frames are kept in classes of 64 bytes up to 4 KiB; larger ones go straight to the heap. A freed frame
+// holds the link to the next free one of its class. The lists are never emptied: what they keep is at
+// most the most frames of each size that were ever alive together.
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kFrameClasses = 64;
+struct FreeFrame {
+    FreeFrame* next;
+};
+thread_local FreeFrame* tFreeFrames[kFrameClasses] = {};
+
+std::size_t FrameClass(std::size_t size) { return size == 0 ? 0 : (size - 1) / kFrameGrain; }
+
+} // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t c = FrameClass(size);
+    if (c >= kFrameClasses) return ::operator new(size);
+    if (FreeFrame* frame = tFreeFrames[c]) {
+        tFreeFrames[c] = frame->next;
+        return frame;
+    }
+    return ::operator new((c + 1) * kFrameGrain);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t c = FrameClass(size);
+    if (c >= kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* freed = static_cast<FreeFrame*>(frame);
+    freed->next = tFreeFrames[c];
+    tFreeFrames[c] = freed;
+}
+
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {
     promise_type& p = h.promise();

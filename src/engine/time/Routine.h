@@ -23,6 +23,7 @@
 // Lambdas: a lambda coroutine's captures live in the lambda object, not in the coroutine frame. Start
 // it with Component::StartRoutine(lambda) (which keeps the lambda alive), never as `lambda()`.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -77,6 +78,10 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { exception = std::current_exception(); }
+        // Frames come from per-size free lists kept by each thread, so that the many short routines of
+        // a running game (a step, a wait, a label pulse) allocate nothing once each size has been used.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 
