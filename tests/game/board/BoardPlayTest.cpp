@@ -8,6 +8,7 @@
 #include "game/characters/Princess.h"
 #include "game/characters/SlotObject.h"
 #include "game/characters/SlotObjectPool.h"
+#include "game/presentation/SoundManager.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,32 @@ TEST(BoardPlay, ReplayRenewsOnlyTheChangedBlocksAndMakesNoNewObjects) {
     EXPECT_EQ(tower->slotPool.size(), blocks);
     for (std::size_t i = 0; i < made.size(); ++i) EXPECT_EQ(tower->slotObjPools[i]->Made(), made[i]) << i;
     for (Slot* s : tower->slots) EXPECT_EQ(s->sortingGroup->sortingOrder, 0) << s->node()->Name();
+}
+
+TEST(BoardPlay, MusicChangesOnlyBetweenTheFirstStyleAndTheOthers) {
+    BoardScene scene(2);
+    Tower* tower = scene.tower();
+    SoundManager* sound = SoundManager::instance();
+    ASSERT_NE(tower->musicClips, tower->egyptClips);
+    const std::vector<Slot::Clip> untouched;
+    int level = 2;
+    auto layOut = [&](int style) {
+        sound->bgClips = untouched;
+        tower->towerId = style;
+        level = level == 3 ? 4 : 3;
+        tower->SetData(*LoadLevelData(level), level);
+        ASSERT_TRUE(scene.RunUntilReady(5));
+    };
+    layOut(1); // whatever style the scene opened with, the music of the other styles plays now
+    struct Case {
+        int style;
+        const std::vector<Slot::Clip>* starts; ///< the set the layout starts, or none
+    };
+    for (Case c : {Case{0, &tower->egyptClips}, Case{3, &tower->musicClips}, Case{1, nullptr},
+                   Case{4, nullptr}, Case{0, &tower->egyptClips}, Case{0, nullptr}}) {
+        layOut(c.style);
+        EXPECT_EQ(*sound->bgClips, c.starts ? *c.starts : untouched) << "style " << c.style;
+    }
 }
 
 TEST(BoardPlay, SmallerLevelsReuseBlocksAndOccupants) {
