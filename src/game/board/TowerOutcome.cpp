@@ -42,6 +42,14 @@ void AfterInterstitial(const std::function<void()>& next) {
         next();
 }
 
+/// After a victory the player's level has already moved on while the board still shows the level won, its
+/// princess scene playing or its panel open. A skip then would pass over the next level without its being
+/// seen, and lay it out under the victory panel.
+bool WonAlready(const Tower& board) {
+    const PlayerData* record = Record();
+    return board.finished && record && record->CurrentLevelId() > board.currentLevelId;
+}
+
 void PlayStrike(engine::ParticleBurst* effect, const SlotObject* target, float up) {
     if (!effect || !target) return;
     effect->node()->SetWorldPosition(target->node()->WorldPosition() + engine::Vec3{0, up, 0});
@@ -141,6 +149,7 @@ void Tower::_Replay() {
 }
 
 void Tower::_SkipLevel() {
+    if (WonAlready(*this)) return;
     const PlayerData* record = Record();
     const int level = record ? record->CurrentLevelId() : currentLevelId;
     if (!LevelRecordExists(level + 1)) {
@@ -152,7 +161,8 @@ void Tower::_SkipLevel() {
     // The reward may come long after the request: by then the board may be gone with its scene.
     bridge->ShowRewardedAds([board = engine::Handle<Tower>(this)] {
         Tower* self = board.get();
-        if (!self) return;
+        // The level may have been won while the advertisement played.
+        if (!self || WonAlready(*self)) return;
         self->StopHeroAndFlights();
         for (Slot* s : self->slots)
             if (s->StatusChanged()) s->Stop();

@@ -223,6 +223,49 @@ TEST(LevelOutcome, SkippingNeedsAWatchedAdvertisement) {
     }
 }
 
+// Once a level is won the player's level has moved on while the board still shows it: during the
+// princess scene the skip button is still on screen, and an advertisement asked for during the turn may end
+// after the victory. Neither passes over the next level unseen.
+TEST(LevelOutcome, AWonLevelIsNotSkipped) {
+    // A hero of 10 below the princess of 2: raising his block frees her.
+    constexpr char kPrincessRecord[] = R"({"rowDatas": [
+        {"slotDatas": [{"X": 0, "characterType": 1, "damage": 10}]},
+        {"slotDatas": [{"X": 1, "characterType": 8, "damage": 2}]}]})";
+    const struct {
+        const char* what;
+        bool tapDuringTurn;
+    } cases[] = {{"tapped in the princess scene", false}, {"tapped as the hero proposes", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OutcomeScene game(0, kPrincessRecord);
+        game.AddRecord(board_test::kTestLevel + 1, kLoseRecord);
+        game.AddRecord(board_test::kTestLevel + 2, kLoseRecord);
+        Tower* tower = game.tower();
+        ASSERT_TRUE(game.world().RunUntil([&] { return game.RewardedReady(); }, 5));
+        game.DragBlock(0, 0.9f);
+        if (c.tapDuringTurn) {
+            // Late in the turn, as the hero proposes: the advertisement ends after the victory.
+            ASSERT_TRUE(game.world().RunUntil([&] { return tower->cauHon; }, 10));
+            game.Tap("GameCanvas/SkipButton");
+            EXPECT_EQ(game.AttributionCount("af_rewarded_ad_eligible"), 1) << "a skip during the turn is taken";
+        }
+        ASSERT_TRUE(game.world().RunUntil([&] { return tower->finished; }, 20));
+        ASSERT_TRUE(tower->checkWin());
+        ASSERT_TRUE(tower->cauHon);
+        if (!c.tapDuringTurn) {
+            ASSERT_FALSE(game.victory()->node()->ActiveSelf()) << "her scene plays before the panel";
+            game.Tap("GameCanvas/SkipButton");
+            EXPECT_EQ(game.AttributionCount("af_rewarded_ad_eligible"), 0) << "no advertisement is offered";
+        }
+        game.world().RunFor(4);
+        EXPECT_EQ(game.record().CurrentLevelId(), board_test::kTestLevel + 1) << "only the victory counted";
+        EXPECT_EQ(outcome_test::Saved().currentLevelId, board_test::kTestLevel + 1);
+        EXPECT_EQ(tower->currentLevelId, board_test::kTestLevel) << "the won board stays until next is pressed";
+        EXPECT_TRUE(tower->finished);
+        EXPECT_TRUE(game.victory()->node()->ActiveSelf());
+    }
+}
+
 TEST(LevelOutcome, SkippingFromTheLastLevelShowsTheAllClearedPanelAndNoAdvertisement) {
     OutcomeScene game(4);
     ASSERT_TRUE(game.world().RunUntil([&] { return game.RewardedReady(); }, 5));
