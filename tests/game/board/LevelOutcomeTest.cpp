@@ -279,6 +279,36 @@ TEST(LevelOutcome, SkippingFromTheLastLevelShowsTheAllClearedPanelAndNoAdvertise
     EXPECT_FALSE(game.tower()->allLevelsClearPanel->ActiveSelf());
 }
 
+// The strike effects the hero's blows and arrows call: each plays at the target, the arrow's and the
+// poison's raised by the board's scale (whole and half).
+TEST(LevelOutcome, StrikesPlayAtTheirTarget) {
+    OutcomeScene game(0, kWinRecord);
+    Tower* tower = game.tower();
+    SlotObject* target = game.scene.Block(1)->currentObj.get();
+    ASSERT_NE(target, nullptr);
+    const struct {
+        const char* what;
+        void (Tower::*strike)(SlotObject*);
+        engine::Handle<engine::ParticleBurst> Tower::*effect;
+        float scalesUp;
+    } cases[] = {
+        {"arrow", &Tower::ArrowHit, &Tower::arrowHitPS, 1},
+        {"fire ball", &Tower::FireBallStrike, &Tower::fireBallPS, 0},
+        {"lightning", &Tower::LightningStrike, &Tower::lightningPS, 0},
+        {"poison", &Tower::PoisonStrike, &Tower::poisonPS, 0.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::ParticleBurst* effect = (tower->*c.effect).get();
+        ASSERT_NE(effect, nullptr);
+        EXPECT_FALSE(effect->IsPlaying());
+        (tower->*c.strike)(target);
+        EXPECT_TRUE(effect->IsPlaying());
+        ExpectNear(effect->node()->WorldPosition(),
+                   target->node()->WorldPosition() + engine::Vec3{0, c.scalesUp * tower->scaleRatio, 0});
+    }
+}
+
 TEST(LevelOutcome, TheFifthVictoryOfAVisitLeadsHome) {
     OutcomeScene game(0, kWinRecord);
     for (int level = board_test::kTestLevel + 1; level <= board_test::kTestLevel + 6; ++level)
