@@ -14,19 +14,25 @@ void DamageFlyText::Fly(engine::Vec3 from, engine::Vec3 to, const std::string& c
     node()->SetWorldPosition(from);
     node()->SetActive(true);
     flight_.Kill();
+    finish_ = std::move(finishCallback);
     const unsigned flight = ++flights_;
-    engine::Handle<DamageFlyText> self(this);
+    // The tween dies with this node, so it never calls back into a destroyed flying number.
     flight_ = engine::TweenPosition(*node(), to, kFlightSeconds)
                   .SetEase(engine::Ease::InQuart)
-                  .OnComplete([self, flight, finish = std::move(finishCallback)] {
-                      if (finish) finish();
-                      // The callback may have started the next flight, which must stay in view.
-                      if (DamageFlyText* me = self.get(); me && me->flights_ == flight) me->node()->SetActive(false);
-                  });
+                  .OnComplete([this, flight] { Land(flight); });
+}
+
+void DamageFlyText::Land(unsigned flight) {
+    std::function<void()> finish = std::move(finish_);
+    finish_ = nullptr;
+    if (finish) finish();
+    // The callback may have started the next flight, which must stay in view.
+    if (flights_ == flight) node()->SetActive(false);
 }
 
 void DamageFlyText::Stop() {
     flight_.Kill();
+    finish_ = nullptr;
     ++flights_;
     node()->SetActive(false);
 }

@@ -25,6 +25,9 @@ public:
     bool IsFlying() const { return flight_.IsActive(); }
 
 private:
+    void Land(unsigned flight);
+
     engine::Tween flight_;
+    std::function<void()> finish_; ///< the flight in the air's callback
     unsigned flights_ = 0;
 };

@@ -12,15 +12,28 @@ void LevelItemFly::Fly(std::shared_ptr<engine::Picture> itemSprite, engine::Vec3
     node()->SetWorldPosition(from);
     node()->SetActive(true);
     flight_.Kill();
+    finish_ = std::move(finishCallback);
     const unsigned flight = ++flights_;
-    engine::Handle<LevelItemFly> self(this);
+    // The tween dies with this node, so it never calls back into a destroyed picture.
     flight_ = engine::TweenPosition(*node(), targetPos, kFlightSeconds)
                   .SetEase(engine::Ease::InQuart)
-                  .OnComplete([self, flight, finish = std::move(finishCallback)] {
-                      if (finish) finish();
-                      if (LevelItemFly* me = self.get(); me && me->flights_ == flight) me->node()->SetActive(false);
-                  });
+                  .OnComplete([this, flight] { Land(flight); });
     StartRoutine(Scaling());
+}
+
+void LevelItemFly::Land(unsigned flight) {
+    std::function<void()> finish = std::move(finish_);
+    finish_ = nullptr;
+    if (finish) finish();
+    // The callback may have started the next flight, which must stay in view.
+    if (flights_ == flight) node()->SetActive(false);
+}
+
+void LevelItemFly::Stop() {
+    flight_.Kill();
+    finish_ = nullptr;
+    ++flights_;
+    node()->SetActive(false);
 }
 
 engine::Routine LevelItemFly::Scaling() {

@@ -17,11 +17,15 @@ public:
 
     void Fly(std::shared_ptr<engine::Picture> itemSprite, engine::Vec3 from, engine::Vec3 targetPos,
              std::function<void()> finishCallback);
+    /// Ends a flight without landing it and hides the picture (the hero that waits for it is going away).
+    void Stop();
     bool IsFlying() const { return flight_.IsActive(); }
 
 private:
     engine::Routine Scaling();
+    void Land(unsigned flight);
 
     engine::Tween flight_;
+    std::function<void()> finish_; ///< the flight in the air's callback
     unsigned flights_ = 0;
 };

@@ -68,14 +68,18 @@ bool RightOf(const engine::Node* thing, const engine::Node* of) {
 // ---- the turn ---------------------------------------------------------------------------------------------
 
 void Player::Move(const std::vector<Slot*>& path) {
-    StartRoutine(moving(path));
+    // Kept in a list of his own that keeps its room from walk to walk; the board starts a walk only
+    // once the one before has ended.
+    path_.assign(path.begin(), path.end());
+    StartRoutine(moving());
 }
 
 void Player::AfterFloorClear(Slot* last, bool withPrincess) {
     StartRoutine(afterfloorClear(last, withPrincess));
 }
 
-engine::Routine Player::moving(std::vector<Slot*> path) {
+engine::Routine Player::moving() {
+    const std::vector<Slot*>& path = path_;
     Tower* tower = Tower::instance();
     if (!tower) co_return;
     if (path.empty()) {
@@ -175,18 +179,14 @@ void Player::StartCarry(Slot* into, float seconds, engine::Ease easing, bool hol
     node()->SetParent(carrier, true);
     const engine::Vec3 to =
         into->node()->WorldPosition() + front + engine::Vec3{0, -0.01f * standing * scale, 0};
-    engine::Handle<Player> self(this);
+    // The hero kills this tween when he is destroyed, so its callbacks always find him.
     stepTween = engine::TweenPosition(*carrier, to, seconds)
                     .SetEase(easing)
-                    .OnUpdate([self, holdOnHit] {
-                        Player* me = self.get();
-                        if (!me) return;
-                        if (holdOnHit && me->lockedMove) me->stepTween.Pause();
+                    .OnUpdate([this, holdOnHit] {
+                        if (holdOnHit && lockedMove) stepTween.Pause();
                         if (Tower* board = Tower::instance()) board->EnemiesLooking();
                     })
-                    .OnComplete([self] {
-                        if (Player* me = self.get()) me->wait = false;
-                    });
+                    .OnComplete([this] { wait = false; });
 }
 
 void Player::EnterSlot(Slot* into) {
@@ -206,16 +206,15 @@ engine::Routine Player::pickup(Slot* at, SlotObject* item) {
     const CombatRules::Pickup gain =
         CombatRules::PickupOf(kind, itemId, item->damage, item->bonusRatio, item->shield, damage);
     DamageFlyText* flyText = tower ? TowerPart<DamageFlyText>(tower->damageFlyText) : nullptr;
-    engine::Handle<Player> self(this);
+    if (flyText) numberInAir_ = flyText;
     if (gain.gives == CombatRules::Pickup::Gives::Shield) {
         shieldBonus_ = gain.amount;
         const engine::TextMesh* from = item->shieldText.get();
         if (flyText)
             flyText->Fly(PositionOf(item->shieldText, *item), PositionOf(shieldText, *this), gain.text,
                          from ? from->color : engine::Color::White(),
-                         from ? static_cast<float>(from->fontSize) : 40.0f, [self] {
-                             if (Player* me = self.get()) me->AddShield(me->shieldBonus_);
-                         });
+                         from ? static_cast<float>(from->fontSize) : 40.0f,
+                         [this] { AddShield(shieldBonus_); });
         else
             AddShield(shieldBonus_);
     } else if (gain.gives == CombatRules::Pickup::Gives::Damage) {
@@ -224,9 +223,8 @@ engine::Routine Player::pickup(Slot* at, SlotObject* item) {
         if (flyText)
             flyText->Fly(PositionOf(item->damageText, *item), PositionOf(damageText, *this), gain.text,
                          from ? from->color : engine::Color::White(),
-                         from ? static_cast<float>(from->fontSize) : 40.0f, [self] {
-                             if (Player* me = self.get()) me->AddDamage(me->damageBonus_);
-                         });
+                         from ? static_cast<float>(from->fontSize) : 40.0f,
+                         [this] { AddDamage(damageBonus_); });
         else
             AddDamage(damageBonus_);
     }
@@ -238,11 +236,10 @@ engine::Routine Player::pickup(Slot* at, SlotObject* item) {
         if (taken->itemSR) pictureAt = taken->itemSR->node()->WorldPosition();
     }
     const engine::Vec3 hand = swordBoneTrfm ? swordBoneTrfm->WorldPosition() : node()->WorldPosition();
-    if (LevelItemFly* fly = tower ? TowerPart<LevelItemFly>(tower->levelItemFly) : nullptr)
-        fly->Fly(std::move(picture), pictureAt, hand, [self] {
-            if (Player* me = self.get()) me->waitItem_ = false;
-        });
-    else
+    if (LevelItemFly* fly = tower ? TowerPart<LevelItemFly>(tower->levelItemFly) : nullptr) {
+        pictureInAir_ = fly;
+        fly->Fly(std::move(picture), pictureAt, hand, [this] { waitItem_ = false; });
+    } else
         waitItem_ = false;
     co_await engine::WaitUntil([this] { return !waitItem_; });
 
@@ -568,6 +565,14 @@ float Player::Duration(std::string_view animation) const {
 // ---- the skeleton's callbacks
 // ---------------------------------------------------------------------------------
 
+void Player::OnDestroy() {
+    // Nothing he started may call back into him once he is gone: his step, and a number or picture
+    // still flying to him (the board is going away with him, so stopping a flight loses nothing).
+    stepTween.Kill();
+    if (DamageFlyText* number = numberInAir_.get(); number && number->IsFlying()) number->Stop();
+    if (LevelItemFly* picture = pictureInAir_.get(); picture && picture->IsFlying()) picture->Stop();
+}
+
 void Player::Start() {
     engine::SkeletonAnimation* body = skeleton.get();
     if (!body) return;
@@ -641,17 +646,15 @@ void Player::OnHit() {
     if (!opponent->fightBack) return;
     if (opponent->damage >= 1) {
         const engine::TextMesh* from = opponent->damageText.get();
-        engine::Handle<Player> self(this);
-        if (DamageFlyText* flyText = TowerPart<DamageFlyText>(tower->damageFlyText))
+        if (DamageFlyText* flyText = TowerPart<DamageFlyText>(tower->damageFlyText)) {
+            numberInAir_ = flyText;
             flyText->Fly(PositionOf(opponent->damageText, *opponent), PositionOf(damageText, *this),
                          std::to_string(opponent->damage), from ? from->color : engine::Color::White(),
-                         from ? static_cast<float>(from->fontSize) : 40.0f, [self] {
+                         from ? static_cast<float>(from->fontSize) : 40.0f, [this] {
                              // The opponent's power as it is when the number lands.
-                             if (Player* me = self.get())
-                                 if (const SlotObject* beaten = me->enemyObj.get())
-                                     me->AddDamage(beaten->damage);
+                             if (const SlotObject* beaten = enemyObj.get()) AddDamage(beaten->damage);
                          });
-        else
+        } else
             AddDamage(opponent->damage);
     } else {
         const CombatRules::WinningBlow blow =

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+class DamageFlyText;
+class LevelItemFly;
 class Slot;
 
 class Player : public engine::ComponentOf<Player, SlotObject> {
@@ -158,9 +160,10 @@ class Player : public engine::ComponentOf<Player, SlotObject> {
 
   protected:
     void Start() override;
+    void OnDestroy() override;
 
   private:
-    engine::Routine moving(std::vector<Slot*> path);
+    engine::Routine moving();
     engine::Routine afterfloorClear(Slot* target, bool cauHon);
     engine::Routine StepInto(Slot* into, int i, int n);
     engine::Routine pickup(Slot* at, SlotObject* item);
@@ -176,7 +179,11 @@ class Player : public engine::ComponentOf<Player, SlotObject> {
     /// Leaves the old block for `into` and stands there.
     void EnterSlot(Slot* into);
 
-    bool waitItem_ = false; ///< a taken item's picture is still flying to his hand
+    std::vector<Slot*> path_; ///< the current walk's path
+    bool waitItem_ = false;   ///< a taken item's picture is still flying to his hand
     int shieldBonus_ = 0;
     int damageBonus_ = 0;
+    /// The board's flying number and picture, last used with a callback into him.
+    engine::Handle<DamageFlyText> numberInAir_;
+    engine::Handle<LevelItemFly> pictureInAir_;
 };

@@ -118,6 +118,21 @@ TEST(LevelItemFly, FliesToTheHandWithASwellAndCallsBackOnce) {
     world.Step(18);
     EXPECT_EQ(landed, 1);
     EXPECT_FALSE(n->ActiveSelf());
+
+    // A picture replaced in flight, or stopped, never calls back.
+    int replaced = 0, stopped = 0;
+    fly->Fly(nullptr, {0, 0, 0}, {0, 3, 0}, [&] { ++replaced; });
+    world.Step(10);
+    fly->Fly(nullptr, {0, 0, 0}, {0, 3, 0}, [&] { ++landed; });
+    world.RunFor(1);
+    fly->Fly(nullptr, {0, 0, 0}, {0, 3, 0}, [&] { ++stopped; });
+    world.Step(10);
+    fly->Stop();
+    world.RunFor(1);
+    EXPECT_EQ(replaced, 0);
+    EXPECT_EQ(landed, 2);
+    EXPECT_EQ(stopped, 0);
+    EXPECT_FALSE(n->ActiveSelf());
 }
 
 } // namespace

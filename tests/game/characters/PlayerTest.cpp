@@ -7,6 +7,7 @@
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/render/ParticleBurst.h"
 #include "game/characters/DamageFlyText.h"
+#include "game/characters/LevelItemFly.h"
 #include "game/characters/MuiTen.h"
 #include "game/characters/Player.h"
 #include "game/core/GameManager.h"
@@ -352,6 +353,22 @@ TEST(Player, HisBowTipTurnsWithHimAtOnce) {
     ASSERT_LT(left, 0) << "the bow is held in front of him";
     hero->Look(true);
     EXPECT_NEAR(hero->arrowPoint->WorldPosition().x - hero->node()->WorldPosition().x, -left, 1e-3f);
+}
+
+TEST(Player, AHeroDestroyedWithAPictureFlyingToHimStopsIt) {
+    // A sword beside him: its picture flies to his hand and would call back into him when it lands.
+    BoardScene scene(board_test::kTestLevel, R"({"rowDatas": [
+      {"slotDatas": [{"X": 0, "characterType": 1, "damage": 5}]},
+      {"slotDatas": [{"X": 1, "startYOffset": -1, "characterType": 2, "damage": 3}]}]})");
+    Tower* tower = scene.tower();
+    const auto* picture = tower->levelItemFly->GetComponent<LevelItemFly>();
+    ASSERT_NE(picture, nullptr);
+    DragBlock(scene, 0, kNudge);
+    ASSERT_TRUE(scene.world.RunUntil([&] { return picture->IsFlying(); }, 5));
+    tower->player->node()->Destroy();
+    scene.world.Step();
+    EXPECT_FALSE(picture->IsFlying());
+    scene.world.RunFor(1);
 }
 
 std::string Shown(const Player& hero, std::string_view slot) {
