@@ -4,6 +4,7 @@
 #include "engine/scene/Node.h"
 #include "game/board/Slot.h"
 #include "game/board/Tower.h"
+#include "game/characters/CombatFeedback.h"
 #include "game/characters/DamageFlyText.h"
 #include "game/characters/LevelItemFly.h"
 #include "game/characters/MuiTen.h"
@@ -49,11 +50,6 @@ void PlayBurst(const engine::Handle<engine::ParticleBurst>& burst) {
     if (engine::ParticleBurst* effect = burst.get()) effect->Play();
 }
 
-template <class C> C* TowerPart(const engine::Handle<engine::Node>& part) {
-    engine::Node* n = part.get();
-    return n ? n->GetComponent<C>() : nullptr;
-}
-
 engine::Vec3 PositionOf(const engine::Handle<engine::TextMesh>& label, const SlotObject& owner) {
     const engine::TextMesh* text = label.get();
     return text ? text->node()->WorldPosition() : owner.node()->WorldPosition();
@@ -95,13 +91,15 @@ engine::Routine Player::moving() {
         engine::Handle<SlotObject> opponent(aim);
         Look(RightOf(aim->node(), node()));
         enemyObj = aim;
-        t = playShotArrow();
+        // The flight is planned before the bow is drawn (it only depends on where bow and target are),
+        // so that an arrow released at once, without a shooting animation, flies the planned time too.
         float flight = 0;
-        if (MuiTen* arrow = TowerPart<MuiTen>(tower->arrow)) {
+        if (MuiTen* arrow = CombatFeedback::Find<MuiTen>(tower->arrow)) {
             const engine::Vec3 from = arrowPoint ? arrowPoint->WorldPosition() : node()->WorldPosition();
             const engine::Vec3 to = aim->node()->WorldPosition();
             flight = arrow->getDuration({from.x, from.y}, {to.x, to.y});
         }
+        t = playShotArrow();
         co_await engine::Wait(t);
         Idle();
         co_await engine::Wait(flight);
@@ -205,7 +203,7 @@ engine::Routine Player::pickup(Slot* at, SlotObject* item) {
 
     const CombatRules::Pickup gain =
         CombatRules::PickupOf(kind, itemId, item->damage, item->bonusRatio, item->shield, damage);
-    DamageFlyText* flyText = tower ? TowerPart<DamageFlyText>(tower->damageFlyText) : nullptr;
+    DamageFlyText* flyText = tower ? CombatFeedback::Find<DamageFlyText>(tower->damageFlyText) : nullptr;
     if (flyText) numberInAir_ = flyText;
     if (gain.gives == CombatRules::Pickup::Gives::Shield) {
         shieldBonus_ = gain.amount;
@@ -236,7 +234,7 @@ engine::Routine Player::pickup(Slot* at, SlotObject* item) {
         if (taken->itemSR) pictureAt = taken->itemSR->node()->WorldPosition();
     }
     const engine::Vec3 hand = swordBoneTrfm ? swordBoneTrfm->WorldPosition() : node()->WorldPosition();
-    if (LevelItemFly* fly = tower ? TowerPart<LevelItemFly>(tower->levelItemFly) : nullptr) {
+    if (LevelItemFly* fly = tower ? CombatFeedback::Find<LevelItemFly>(tower->levelItemFly) : nullptr) {
         pictureInAir_ = fly;
         fly->Fly(std::move(picture), pictureAt, hand, [this] { waitItem_ = false; });
     } else
@@ -308,7 +306,7 @@ int Player::AddDamage(int amount) {
     } else {
         PlayRandomClip(hitClips);
         const Tower* tower = Tower::instance();
-        if (WoundedText* wounded = tower ? TowerPart<WoundedText>(tower->woundedText) : nullptr)
+        if (WoundedText* wounded = tower ? CombatFeedback::Find<WoundedText>(tower->woundedText) : nullptr)
             wounded->View(PositionOf(damageText, *this) + engine::Vec3{0, 0.4f, 0}, amount);
     }
     return applied;
@@ -454,7 +452,7 @@ void Player::Die() {
     currentSlot = nullptr;
     Eyes(kEyesShut);
     Mouth({});
-    PlayKillEffectAt(node()->WorldPosition());
+    CombatFeedback::PlayKillEffect(node()->WorldPosition());
     PlayRandomClip(dieClips);
 }
 
@@ -478,7 +476,7 @@ float Player::playShotArrow() {
 
 void Player::shotAnArrow() {
     const Tower* tower = Tower::instance();
-    MuiTen* arrow = tower ? TowerPart<MuiTen>(tower->arrow) : nullptr;
+    MuiTen* arrow = tower ? CombatFeedback::Find<MuiTen>(tower->arrow) : nullptr;
     if (arrow && target) {
         const engine::Vec3 from = arrowPoint ? arrowPoint->WorldPosition() : node()->WorldPosition();
         arrow->SetData(from, target->currentObj.get(), hasArrowDamage);
@@ -642,11 +640,11 @@ void Player::OnHit() {
         }
         return;
     }
-    PlayKillEffectAt(opponent->node()->WorldPosition());
+    CombatFeedback::PlayKillEffect(opponent->node()->WorldPosition());
     if (!opponent->fightBack) return;
     if (opponent->damage >= 1) {
         const engine::TextMesh* from = opponent->damageText.get();
-        if (DamageFlyText* flyText = TowerPart<DamageFlyText>(tower->damageFlyText)) {
+        if (DamageFlyText* flyText = CombatFeedback::Find<DamageFlyText>(tower->damageFlyText)) {
             numberInAir_ = flyText;
             flyText->Fly(PositionOf(opponent->damageText, *opponent), PositionOf(damageText, *this),
                          std::to_string(opponent->damage), from ? from->color : engine::Color::White(),
@@ -687,14 +685,4 @@ void Player::Mouth(std::string_view attachment) {
 void Player::PlayBody(std::string_view animation, bool loop) {
     engine::SkeletonAnimation* body = skeleton.get();
     if (body && !animation.empty()) body->SetAnimation(kBodyTrack, animation, loop);
-}
-
-void Player::PlayKillEffectAt(engine::Vec3 position) {
-    const Tower* tower = Tower::instance();
-    engine::Node* effect = tower ? tower->killEffect.get() : nullptr;
-    if (!effect) return;
-    effect->SetWorldPosition(position + engine::Vec3{0, tower->scaleRatio, 0});
-    effect->SetActive(true);
-    if (auto* anim = effect->GetComponent<engine::SkeletonAnimation>())
-        anim->SetAnimation(1, "animation", false);
 }

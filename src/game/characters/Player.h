@@ -173,7 +173,6 @@ class Player : public engine::ComponentOf<Player, SlotObject> {
     void Eyes(std::string_view attachment);
     void Mouth(std::string_view attachment);
     void PlayBody(std::string_view animation, bool loop);
-    void PlayKillEffectAt(engine::Vec3 position);
     /// Attaches the hero to the carrier in front of the towers and tweens it to `into`'s standing point.
     void StartCarry(Slot* into, float seconds, engine::Ease easing, bool holdOnHit);
     /// Leaves the old block for `into` and stands there.
