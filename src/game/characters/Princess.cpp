@@ -13,7 +13,17 @@ void Princess::SetData(int d, float r, int s) {
 
 void Princess::SetSlot(Slot* slot) {
     SlotObject::SetSlot(slot);
-    if (slot) PrincessLook(slot->node()->WorldPosition().x > 0);
+    if (!slot) return;
+    PrincessLook(slot->node()->WorldPosition().x > 0);
+    // A block takes its occupant before it is put in its place and before the board centres itself on
+    // the level, so where it stands now may be where it stood in the last level. Once this frame is over
+    // her block stands in its column and she turns again.
+    if (IsActiveAndEnabled()) StartRoutine(faceMiddle());
+}
+
+engine::Routine Princess::faceMiddle() {
+    co_await engine::NextFrame();
+    if (const Slot* slot = currentSlot.get()) PrincessLook(slot->node()->WorldPosition().x > 0);
 }
 
 void Princess::GetKill() {

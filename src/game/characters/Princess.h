@@ -26,7 +26,7 @@ class Princess : public engine::ComponentOf<Princess, SlotObject> {
 
     /// Imprisoned again, her number negated whatever sign the record gives.
     void SetData(int damage, float bonusRatio, int shield) override;
-    /// Stands in `slot` facing the board's middle.
+    /// Stands in `slot` facing the board's middle (again a frame later, when the block stands in its place).
     void SetSlot(Slot* slot) override;
     /// Freed by the hero's blow: she stays in her block.
     void GetKill() override;
@@ -38,4 +38,5 @@ class Princess : public engine::ComponentOf<Princess, SlotObject> {
   private:
     void Play(const std::string& animation);
     engine::Routine beehappy();
+    engine::Routine faceMiddle();
 };

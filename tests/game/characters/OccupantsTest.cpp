@@ -330,6 +330,29 @@ TEST(Occupants, AMonsterDyingWhenTheBoardIsClearedReturnsToItsPool) {
     EXPECT_EQ(after, made);
 }
 
+// Imprisoned, the princess faces the middle of the board: flipped when her block stands left of it.
+TEST(Occupants, PrincessFacesTheMiddleOfTheBoard) {
+    const struct {
+        const char* record;
+        int block;
+        float facing;
+    } cases[] = {
+        {R"({"rowDatas": [{"slotDatas": [{"X": 0, "characterType": 1, "damage": 6},
+                                         {"X": 2, "characterType": 8, "damage": 3}]}]})",
+         1, 1},
+        {R"({"rowDatas": [{"slotDatas": [{"X": 0, "characterType": 8, "damage": 3},
+                                         {"X": 2, "characterType": 1, "damage": 6}]}]})",
+         0, -1},
+    };
+    for (const auto& c : cases) {
+        BoardScene scene(board_test::kTestLevel, c.record);
+        auto* she = OccupantOf<Princess>(scene, c.block);
+        ASSERT_NE(she, nullptr) << c.block;
+        EXPECT_EQ((she->node()->WorldPosition().x > 0), (c.facing > 0)) << c.block;
+        EXPECT_EQ(she->skeleton->node()->Parent()->LocalScale().x, c.facing) << c.block;
+    }
+}
+
 // The hero beats the monster, then frees the princess, who stays in her block and is happy at the end.
 TEST(Occupants, PrincessIsFreedByAWonFightAndIsHappyAtTheEnd) {
     BoardScene scene(board_test::kTestLevel, R"({"rowDatas": [
