@@ -93,6 +93,7 @@ void Tower::LoadCurrentLevel(bool replay) {
 void Tower::SetData(const LevelData& data, int levelId) {
     finished = true;
     StopAllRoutines();
+    victoryPanelPending_ = false;
     // The end-of-level framing lasts until the board is laid out again.
     if (engine::Camera* framing = playerCamera.get()) framing->node()->SetActive(false);
     if (engine::Text* label = levelText.get()) label->text = "关卡 " + std::to_string(levelId + 1);

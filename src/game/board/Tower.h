@@ -126,6 +126,9 @@ public:
     BoardLayout Layout() const { return {columnGap, columeOffset, offsetY, rowOffset}; }
     /// True when the replay button takes presses.
     bool ReplayInteractable() const { return !wait && !finished; }
+    /// True from a victory until its panel opens (the princess scene): the way home waits for the panel, so
+    /// the level's payout is never left behind.
+    bool VictoryPanelPending() const { return victoryPanelPending_; }
 
     // ---- the turn ---------------------------------------------------------------------------------------
     void MoveDone();
@@ -185,4 +188,5 @@ private:
     Neighbors::Index<Slot> boardIndex_; ///< touching blocks, found once per turn for the reach and the searches
     std::vector<Slot*> refresh_;        ///< scratch space of the replay refresh
     int boardLevelId_ = -1;             ///< level number of the record on the board
+    bool victoryPanelPending_ = false;  ///< a victory waits for its panel
 };

@@ -101,6 +101,7 @@ void Tower::Victory(bool withPrincess) {
     const Slot* target = playerTarget ? playerTarget : playerSlot;
     FrameEnd(LevelOutcomeRules::VictoryFraming(withPrincess, WorldOf(playerSlot), WorldOf(target),
                                                hero ? hero->node()->WorldPosition() : WorldOf(playerSlot)));
+    victoryPanelPending_ = true;
     StartRoutine(victoryPanel(withPrincess));
 
     const double played = world()->clock().Time() - static_cast<double>(timePlayed);
@@ -121,6 +122,7 @@ engine::Routine Tower::victoryPanel(bool withPrincess) {
     if (withPrincess) co_await WaitT(kPrincessScene);
     const bool forceHome = LevelOutcomeRules::ForceHome(levelStreak);
     levelStreak += 1;
+    victoryPanelPending_ = false;
     if (VictoryUI* panel = victoryUI.get()) panel->Show(forceHome);
 }
 

@@ -45,7 +45,10 @@ void BuildGameScene(engine::World& world, BoardBuilder board) {
 
     engine::Canvas* canvas = scenekit::MakeCanvas(world, "GameCanvas", 10);
     scenekit::MakeButton(world, "HomeButton", canvas->node(), {0, 1}, {120, -110}, {190, 150},
-                         "ui/button_orange", "主页", 48, [] {
+                         "ui/button_orange", "主页", 48, [board_ = engine::Handle<Tower>(tower)] {
+                             // While a won level's princess scene plays, home waits for the victory panel,
+                             // which pays the level.
+                             if (const Tower* t = board_.get(); t && t->VictoryPanelPending()) return;
                              GameManager* gm = GameManager::instance();
                              if (gm && gm->changeScene) gm->changeScene->Change(kHomeScene);
                          });

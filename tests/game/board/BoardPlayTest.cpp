@@ -216,7 +216,7 @@ TEST(BoardPlay, FirstLevelsCanBeWon) {
         {1, {{1, -1.9f}, {1, 1.9f}}, 19},
         {2, {{0, 0.9f}}, 13},
         {3, {{0, 0.9f}, {1, 0.9f}}, 5},
-        {4, {{2, -0.9f}, {1, 0.9f}}, 17},
+        {4, {{2, -0.9f}, {1, 1.9f}}, 17},
     };
     for (const Case& c : cases) {
         BoardScene scene(c.level);

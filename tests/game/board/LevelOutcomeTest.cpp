@@ -266,6 +266,33 @@ TEST(LevelOutcome, AWonLevelIsNotSkipped) {
     }
 }
 
+// The way home waits while the princess scene plays: leaving before the victory panel opened would leave
+// the level's coins unpaid, though the level counts as won. The panel's own way home then leaves.
+TEST(LevelOutcome, HomeWaitsForTheVictoryPanel) {
+    constexpr char kPrincessRecord[] = R"({"rowDatas": [
+        {"slotDatas": [{"X": 0, "characterType": 1, "damage": 10}]},
+        {"slotDatas": [{"X": 1, "characterType": 8, "damage": 2}]}]})";
+    OutcomeScene game(0, kPrincessRecord);
+    Tower* tower = game.tower();
+    const int coins = game.record().Coin();
+    game.DragBlock(0, 0.9f);
+    ASSERT_TRUE(game.world().RunUntil([&] { return tower->finished; }, 20));
+    ASSERT_TRUE(tower->cauHon);
+    ASSERT_FALSE(game.victory()->node()->ActiveSelf()) << "her scene plays before the panel";
+    game.Tap("GameCanvas/HomeButton");
+    const auto panelOpen = [&] {
+        const Tower* board = game.tower(); // none once the scene has gone
+        return board && board->victoryUI && board->victoryUI->node()->ActiveSelf();
+    };
+    ASSERT_TRUE(game.world().RunUntil(panelOpen, 3)) << "the panel opens all the same";
+    game.world().RunFor(3);
+    EXPECT_EQ(game.record().Coin(), coins + 100) << "the level's coins are paid";
+    EXPECT_EQ(game.world().scenes().ActiveSceneIndex(), kGameScene);
+
+    game.Tap(std::string(outcome_test::kVictoryWindow) + "VictoryHomeButton");
+    EXPECT_TRUE(game.world().RunUntil([&] { return game.world().scenes().ActiveSceneIndex() == kHomeScene; }, 3));
+}
+
 TEST(LevelOutcome, SkippingFromTheLastLevelShowsTheAllClearedPanelAndNoAdvertisement) {
     OutcomeScene game(4);
     ASSERT_TRUE(game.world().RunUntil([&] { return game.RewardedReady(); }, 5));
