@@ -72,6 +72,54 @@ TEST(Lifecycle, DisablingAndReenablingCallsTheHooksAndSkipsUpdate) {
     EXPECT_EQ(log, (EventLog{"OnDisable p", "OnEnable p", "Update p"}));
 }
 
+namespace {
+// Shows or hides another tree from its own OnEnable and OnDisable, as effects and panels do.
+class Switcher : public engine::ComponentOf<Switcher> {
+public:
+    Node* other = nullptr;
+
+protected:
+    void OnEnable() override {
+        if (other) other->SetActive(true);
+    }
+    void OnDisable() override {
+        if (other) other->SetActive(false);
+    }
+};
+} // namespace
+
+TEST(Lifecycle, HooksThatShowOrHideAnotherTreeLeaveTheTreeBeingChangedWhole) {
+    // Trees a (a1, a2) and b (b1, b2); a1 switches b along with itself, whether a is shown, hidden or
+    // moved under a hidden parent.
+    EventLog log;
+    TestWorld w;
+    Node* a = w.CreateNode("a");
+    Node* a1 = w.CreateNode("a1", a);
+    Node* a2 = w.CreateNode("a2", a);
+    Node* b = w.CreateNode("b");
+    Node* hidden = w.CreateNode("hidden");
+    hidden->SetActive(false);
+    for (Node* n : {a, a1, a2, b, w.CreateNode("b1", b), w.CreateNode("b2", b)})
+        n->AddComponent<Probe>(&log, n->Name());
+    a1->AddComponent<Switcher>()->other = b;
+    w.Step(1);
+
+    log.clear();
+    a->SetActive(false);
+    EXPECT_EQ(log, (EventLog{"OnDisable a", "OnDisable a1", "OnDisable b", "OnDisable b1", "OnDisable b2",
+                             "OnDisable a2"}));
+    log.clear();
+    a->SetActive(true);
+    EXPECT_EQ(log, (EventLog{"OnEnable a", "OnEnable a1", "OnEnable b", "OnEnable b1", "OnEnable b2",
+                             "OnEnable a2"}));
+    log.clear();
+    a->SetParent(hidden, true);
+    EXPECT_EQ(log, (EventLog{"OnDisable a", "OnDisable a1", "OnDisable b", "OnDisable b1", "OnDisable b2",
+                             "OnDisable a2"}));
+    EXPECT_FALSE(a2->ActiveInHierarchy());
+    EXPECT_FALSE(b->ActiveSelf());
+}
+
 TEST(Lifecycle, ComponentDisabledBeforeItsFirstFrameStartsOnlyOnceEnabled) {
     EventLog log;
     TestWorld w;
