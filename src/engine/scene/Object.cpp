@@ -6,7 +6,7 @@
 namespace engine {
 namespace detail {
 
-thread_local CloneRecorder* tCloneRecorder = nullptr;
+constinit thread_local CloneRecorder* tCloneRecorder = nullptr;
 
 void RecordHandle(LifeBlock** slot) { tCloneRecorder->slots.insert(slot); }
 void ForgetHandle(LifeBlock** slot) { tCloneRecorder->slots.erase(slot); }

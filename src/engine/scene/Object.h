@@ -31,7 +31,9 @@ inline void Release(LifeBlock* b) {
 struct CloneRecorder {
     std::unordered_set<LifeBlock**> slots;
 };
-extern thread_local CloneRecorder* tCloneRecorder;
+// constinit: a plain thread-local pointer with no start-up code, read directly rather than through an
+// initialisation wrapper.
+extern constinit thread_local CloneRecorder* tCloneRecorder;
 void RecordHandle(LifeBlock** slot);
 void ForgetHandle(LifeBlock** slot);
 } // namespace detail
