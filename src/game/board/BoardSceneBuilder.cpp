@@ -363,6 +363,9 @@ void BuildBoard(engine::World& world, Node* board) {
     tower->killEffectClip = audio->Get("kill");
     tower->musicClips = audio->GetAll({"music_tower"});
     tower->egyptClips = audio->GetAll({"music_egypt"});
+    tower->fireBallClips = audio->GetAll({"strike_fireball"});
+    tower->lightningClips = audio->GetAll({"strike_lightning"});
+    tower->poisonStrikeClips = audio->GetAll({"strike_poison"});
     for (int style = 0; style < kTowerStyles; ++style) {
         tower->towerSprites.push_back(engine::Pictures::Get("board/block_" + std::to_string(style)));
         tower->towerGlowSprites.push_back(engine::Pictures::Get("board/glow"));

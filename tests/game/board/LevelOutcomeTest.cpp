@@ -318,14 +318,18 @@ TEST(LevelOutcome, StrikesPlayAtTheirTarget) {
         void (Tower::*strike)(SlotObject*);
         engine::Handle<engine::ParticleBurst> Tower::*effect;
         float scalesUp;
+        std::vector<Tower::Clip> Tower::*sounds; // the arrow has no sounds of its own here
     } cases[] = {
-        {"arrow", &Tower::ArrowHit, &Tower::arrowHitPS, 1},
-        {"fire ball", &Tower::FireBallStrike, &Tower::fireBallPS, 0},
-        {"lightning", &Tower::LightningStrike, &Tower::lightningPS, 0},
-        {"poison", &Tower::PoisonStrike, &Tower::poisonPS, 0.5f},
+        {"arrow", &Tower::ArrowHit, &Tower::arrowHitPS, 1, nullptr},
+        {"fire ball", &Tower::FireBallStrike, &Tower::fireBallPS, 0, &Tower::fireBallClips},
+        {"lightning", &Tower::LightningStrike, &Tower::lightningPS, 0, &Tower::lightningClips},
+        {"poison", &Tower::PoisonStrike, &Tower::poisonPS, 0.5f, &Tower::poisonStrikeClips},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.sounds) {
+            EXPECT_FALSE((tower->*c.sounds).empty()) << "the strike is heard";
+        }
         engine::ParticleBurst* effect = (tower->*c.effect).get();
         ASSERT_NE(effect, nullptr);
         EXPECT_FALSE(effect->IsPlaying());
