@@ -39,6 +39,13 @@ constexpr std::array<DependencyName, 8> kDependencyNames{{
     {DependencyStatus::UnavailableOther, "UnavailableOther", "unavailable_other"},
 }};
 
+// The parser's message ends with the text it was reading when it failed, which may be a key or a
+// password cut off by the fault. The log keeps where and why, never that text.
+std::string WithoutReadText(std::string_view message) {
+    const std::size_t read = message.find("; last read:");
+    return std::string(message.substr(0, read));
+}
+
 void Report(const Logger& logger, LogLevel level, const std::string& message) {
     if (logger) logger(static_cast<int>(level), message);
 }
@@ -317,7 +324,7 @@ SdkSettings LoadSdkSettings(const std::filesystem::path& dataDirectory,
             parsed = true;
         } catch (const nlohmann::json::exception& e) {
             Report(logger, LogLevel::Error,
-                   "sdk settings: " + path.string() + " is malformed: " + e.what() +
+                   "sdk settings: " + path.string() + " is malformed: " + WithoutReadText(e.what()) +
                        "; using the built-in settings");
         }
         if (parsed && !root.is_object())

@@ -162,6 +162,29 @@ TEST(SdkSettings, MalformedFileFallsBackToTheBuiltInSettings) {
     }
 }
 
+// A file broken inside a secret still says where it is broken, but never shows what it read there.
+TEST(SdkSettings, MalformedFileNeverShowsTheSecretItBrokeIn) {
+    const std::string key = "Kq7" + std::string(80, 'x') + "Zw9";
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"unterminated key", R"({"ads": {"sdk_key": ")" + key},
+        {"line break in the key", R"({"ads": {"sdk_key": ")" + key.substr(0, 40) + "\n" + key.substr(40) + "\"}}"},
+        {"unterminated developer key", R"({"attribution": {"dev_key": "DevKey-0123456789-abcdef)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sdktest::Harness h;
+        h.dir.Write("sdk.json", c.text);
+        auto s = sdk::LoadSdkSettings(h.dir.path, std::nullopt, h.log.Logger());
+        EXPECT_EQ(s.adSdkKey, sdk::SdkSettings::Defaults().adSdkKey);
+        EXPECT_TRUE(h.log.Has(LogLevel::Error, {"sdk.json", "malformed", "at line"})) << h.log.All();
+        for (const char* part : {"Kq7xxxx", "xxxxZw9", "DevKey-0123"})
+            EXPECT_EQ(h.log.All().find(part), std::string::npos) << h.log.All();
+    }
+}
+
 TEST(SdkSettings, BadValueIsReportedByKeyAndKeepsItsBuiltInValue) {
     struct Case {
         std::string json;
