@@ -66,6 +66,11 @@ void ChangeScene::Change(int id) {
         world()->scenes().LoadScene(id);
         return;
     }
+    // Back home, the title's hand-over still clears the white until 1.5 s after the home start, while the
+    // player may touch from 0.9 s on. Left running it would hold the white at nothing and free the input
+    // in the middle of this change; it is finished here instead (logo hidden, title loop started). Before
+    // the first home load tween2 is the start-up fade, whose end loads the home screen: that one is left.
+    if (!firstLoad) tween2.Complete();
     color.a = 0.0f;
     back->SetColor(engine::Color{1, 1, 1, 0});
     back->raycastTarget = true;

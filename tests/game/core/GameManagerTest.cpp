@@ -288,3 +288,36 @@ TEST(GameManager, HomeOrGameWithoutManagerGoesToBoot) {
         EXPECT_NE(GameManager::instance(), nullptr) << scene;
     }
 }
+
+// Back home, the title's hand-over runs again until 1.5 s after the home start, while input is free from
+// 0.9 s on. A fight tapped in between still gets the whole change: white before the load, white for 0.4 s
+// after it, and no touch on the game scene until 0.9 s after its load.
+TEST(GameManager, ChangeSoonAfterComingHomeKeepsItsWhiteAndItsBlock) {
+    Game game;
+    const auto changeTo = [&game](int scene) {
+        game.overlay()->Change(scene);
+        for (int i = 0; i < 40; ++i) {
+            game.Step(1);
+            if (game.world.scenes().ActiveSceneIndex() == scene) return game.frames;
+        }
+        ADD_FAILURE() << "scene " << scene << " never loaded";
+        return game.frames;
+    };
+    game.RunTo(3.0f);
+    changeTo(kGameScene);
+    game.Step(120);
+    const int homeLoad = changeTo(kHomeScene);
+    game.RunTo((static_cast<float>(homeLoad) + 0.95f * 60.0f) / 60.0f);
+    ASSERT_FALSE(game.InputBlocked());
+
+    const int gameLoad = changeTo(kGameScene);
+    EXPECT_TRUE(game.InputBlocked());
+    game.RunTo((static_cast<float>(gameLoad) + 0.3f * 60.0f) / 60.0f);
+    EXPECT_NEAR(game.BgAlpha(), 1.0f, 1e-4f) << "still white 0.3 s after the load";
+    EXPECT_TRUE(game.InputBlocked());
+    game.RunTo((static_cast<float>(gameLoad) + 0.85f * 60.0f) / 60.0f);
+    EXPECT_TRUE(game.InputBlocked());
+    game.RunTo((static_cast<float>(gameLoad) + 0.95f * 60.0f) / 60.0f);
+    EXPECT_FALSE(game.InputBlocked());
+    EXPECT_FLOAT_EQ(game.BgAlpha(), 0.0f);
+}
