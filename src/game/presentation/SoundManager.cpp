@@ -83,7 +83,9 @@ void SoundManager::PlaySfxs(const std::vector<AudioClipRef>& clips) {
 void SoundManager::PlayRndSfx(const std::vector<AudioClipRef>& clips) { PlayRndSfx(0.0f, clips); }
 
 void SoundManager::PlayRndSfx(float delay, const std::vector<AudioClipRef>& clips) {
-    if (clips.empty()) return;
+    // With effects off nothing is drawn either: the game's one random generator must run the same
+    // whichever way the player set the switch, so a seeded run repeats exactly.
+    if (!sfx() || clips.empty()) return;
     engine::World* w = world();
     const int index = w ? w->random().Range(0, static_cast<int>(clips.size())) : 0;
     PlaySfx(clips[static_cast<std::size_t>(index)], delay);

@@ -133,7 +133,12 @@ TEST(SoundManager, EffectsAreSkippedWhileSfxIsOff) {
     const auto clip = Clip("coin", 0.5f);
     scene.manager->SetSfx(false);
     EXPECT_EQ(scene.manager->PlaySfx(clip), nullptr);
-    scene.manager->PlayRndSfx({clip});
+    const engine::Random before = world.random();
+    scene.manager->PlayRndSfx({clip, clip, clip});
+    scene.manager->PlayRndSfx(0.2f, {clip, clip});
+    scene.manager->PlayRndSfxAtPosition({1, 2, 0}, {clip, clip});
+    engine::Random expected = before;
+    EXPECT_EQ(world.random().NextU32(), expected.NextU32()) << "no random draw for a skipped effect";
     scene.manager->PlaySfxs({clip, clip});
     scene.manager->btnClickClip = clip;
     scene.manager->PlayBtnClick();
