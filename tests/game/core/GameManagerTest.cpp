@@ -1,6 +1,7 @@
 // Start-up and scene flow through the real scene builders: the overlay's timeline, the scene loads, the
 // input blocking during changes, the screen ratios, and a second game manager giving way to the first.
 #include "game/core/GameManager.h"
+#include "game/core/Logo.h"
 #include "game/core/SaveLoadSystem.h"
 #include "game/presentation/SoundManager.h"
 #include "game/scenes/Scenes.h"
@@ -9,6 +10,7 @@
 #include "engine/input/Button.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RectTransform.h"
 #include "engine/render/RenderSystem.h"
 #include "support/TestWorld.h"
 
@@ -320,4 +322,38 @@ TEST(GameManager, ChangeSoonAfterComingHomeKeepsItsWhiteAndItsBlock) {
     game.RunTo((static_cast<float>(gameLoad) + 0.95f * 60.0f) / 60.0f);
     EXPECT_FALSE(game.InputBlocked());
     EXPECT_FLOAT_EQ(game.BgAlpha(), 0.0f);
+}
+
+// The title's hand-over glides the overlay logo with an in-out-cubic ease for 1 s and sets it down exactly
+// over the title, whatever the screen's shape.
+TEST(GameManager, OverlayLogoGlidesOntoTheTitle) {
+    for (const auto& [w, h] : {std::pair{1080, 1920}, std::pair{1080, 2340}, std::pair{720, 1600}}) {
+        Game game(w, h);
+        // Centre the logo picture on its anchor, so the picture's centre is the point that glides.
+        game.overlay()->logo->node()->GetComponent<engine::RectTransform>()->pivot = {0.5f, 0.5f};
+        while (game.world.scenes().ActiveSceneIndex() != kHomeScene) game.Step(1);
+        engine::Node* title = game.FindActive("Title");
+        ASSERT_NE(title, nullptr);
+        const float target = Logo::OverlayHeight(title->WorldPosition().y, game.manager()->scaleRatio);
+        ASSERT_GT(target, 0.1f);
+        // The glide begins in the title's first frame.
+        int start = game.frames;
+        while (game.overlay()->LogoHeight() == 0.0f && game.frames < start + 5) game.Step(1);
+        start = game.frames - 1;
+        struct Sample {
+            float t, fraction;
+        };
+        for (const Sample& s : {Sample{0.1f, 0.004f}, Sample{0.25f, 0.0625f}, Sample{0.5f, 0.5f},
+                                Sample{0.9f, 0.996f}, Sample{1.05f, 1.0f}}) {
+            game.RunTo((static_cast<float>(start) + s.t * 60.0f) / 60.0f);
+            EXPECT_NEAR(game.overlay()->LogoHeight() / target, s.fraction, 0.01f) << w << "x" << h << " at " << s.t;
+        }
+        const auto logoCentre = game.render.ScreenCentreOf(game.overlay()->logo->node());
+        ASSERT_TRUE(logoCentre.has_value());
+        const engine::Vec3 titleOnScreen =
+            game.render.MainCamera()->WorldToScreenPoint(title->WorldPosition(), game.render.Width(),
+                                                         game.render.Height());
+        EXPECT_NEAR(logoCentre->x, titleOnScreen.x, 1.0f) << w << "x" << h;
+        EXPECT_NEAR(logoCentre->y, titleOnScreen.y, 1.0f) << w << "x" << h;
+    }
 }
