@@ -6,9 +6,6 @@
 #include "game/characters/SlotObject.h"
 #include "game/core/GameManager.h"
 
-#include <cmath>
-#include <numbers>
-
 namespace {
 
 constexpr int kHandTrack = 0;
@@ -166,12 +163,10 @@ engine::Routine Tutorial::explain() {
     Show(first, true);
     co_await engine::WaitRealtime(kPanelPause);
     if (engine::Node* arrow = arrowObj.get(); arrow && first && second) {
+        // Midway between the two powers; the scene points the arrow from the hero's towards the enemy's.
         const engine::Vec3 a = first->WorldPosition();
         const engine::Vec3 b = second->WorldPosition();
         arrow->SetWorldPosition({(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2});
-        // The arrow points from the hero's power to the enemy's, wherever the two stand.
-        const float degrees = std::atan2(b.y - a.y, b.x - a.x) * 180 / std::numbers::pi_v<float>;
-        arrow->SetLocalEulerAngles({0, 0, degrees});
         arrow->SetActive(true);
     }
     co_await engine::WaitRealtime(kPanelPause);

@@ -23,6 +23,9 @@ constexpr int kTutorialLevels = 3;
 /// The highlight's picture (5.12 units) is stretched to reach past every edge of the tallest phone screen
 /// from wherever its clear centre stands.
 constexpr float kSpotlightScale = 9.4f;
+/// The hand's size and how far above the block's centre its swipe is centred, in the board's units.
+constexpr float kHandScale = 1.25f;
+constexpr float kHandRise = 0.6f;
 
 engine::SpriteRenderer* AddSprite(engine::World& world, Node* parent, std::string name,
                                   std::string_view picture, int sortingOrder, Vec3 scale = {1, 1, 1}) {
@@ -74,8 +77,11 @@ Tutorial* BuildTutorial(engine::World& world, Node* parent) {
     arrow->node()->SetActive(false);
     tutorial->arrowObj = arrow->node();
 
+    // The hand swipes over the upper part of the guided block: on the first level that block stands on
+    // the ground, just above the hint line, and a hand swiping round its centre would cover the words.
     Node* handNode = world.CreateNode("Hand", root);
-    handNode->SetLocalScale({1.6f, 1.6f, 1});
+    handNode->SetLocalPosition({0, kHandRise, 0});
+    handNode->SetLocalScale({kHandScale, kHandScale, 1});
     auto* hand = handNode->AddComponent<engine::SkeletonAnimation>();
     static engine::SkeletonDataCache skeletons;
     hand->Load("skeletons/tutorial_hand", skeletons);

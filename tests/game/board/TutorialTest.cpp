@@ -2,6 +2,7 @@
 // the highlight over the one block that may move, the first level's explanation with the game paused until
 // its button is pressed, and the levels past the guide, which show nothing.
 #include "game/board/Tutorial.h"
+#include "engine/render/DrawList.h"
 #include "game/board/BoardScene.h"
 #include "game/characters/Player.h"
 #include "game/characters/SlotObject.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -62,6 +64,32 @@ void ExpectOnlyMask(const Tutorial& guide, int level) {
         EXPECT_EQ(Shown(guide.masks[i].get()), static_cast<int>(i) == level) << "mask " << i;
 }
 
+/// The render-pixel box of what a node draws visibly (not faded out) in a frame's list.
+struct PixelBox {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool any = false;
+    bool Overlaps(const PixelBox& o) const {
+        return any && o.any && left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
+};
+PixelBox DrawnBox(const engine::DrawList& list, const engine::Node* node) {
+    PixelBox box;
+    for (const engine::DrawItem& item : list.items) {
+        if (item.node != node) continue;
+        for (std::uint32_t v = item.firstVertex; v < item.firstVertex + item.vertexCount; ++v) {
+            const SDL_Vertex& at = list.vertices[v];
+            if (at.color.a < 32) continue; // a hand fading in or out hides nothing
+            const float x = at.position.x, y = at.position.y;
+            box.left = box.any ? std::min(box.left, x) : x;
+            box.right = box.any ? std::max(box.right, x) : x;
+            box.top = box.any ? std::min(box.top, y) : y;
+            box.bottom = box.any ? std::max(box.bottom, y) : y;
+            box.any = true;
+        }
+    }
+    return box;
+}
+
 TEST(Tutorial, FirstLevelExplainsThePowersWithTheGamePausedUntilOk) {
     BoardScene scene(0);
     Tower* tower = scene.tower();
@@ -87,6 +115,7 @@ TEST(Tutorial, FirstLevelExplainsThePowersWithTheGamePausedUntilOk) {
     EXPECT_FALSE(Shown(PanelOf(guide->damage2Text)));
     EXPECT_FALSE(Shown(guide->arrowObj.get()));
     EXPECT_FALSE(Shown(guide->okBtn));
+    const Vec3 arrowTurn = guide->arrowObj->LocalEulerAngles();
 
     DragBlock(scene, 0, 0.9f); // the hero's block up to the monster of 5
     ASSERT_TRUE(tower->locked) << "the move starts a turn";
@@ -130,6 +159,8 @@ TEST(Tutorial, FirstLevelExplainsThePowersWithTheGamePausedUntilOk) {
     const Vec3 arrowAt = guide->arrowObj->WorldPosition();
     EXPECT_FLOAT_EQ(arrowAt.x, (a.x + b.x) / 2);
     EXPECT_FLOAT_EQ(arrowAt.y, (a.y + b.y) / 2);
+    ASSERT_NE(a.y, b.y) << "the two labels stand at different heights";
+    EXPECT_EQ(guide->arrowObj->LocalEulerAngles(), arrowTurn) << "the arrow is placed, not turned";
 
     // However long the player reads, the turn stays frozen: the hero never finishes his action.
     scene.world.RunFor(10);
@@ -146,6 +177,32 @@ TEST(Tutorial, FirstLevelExplainsThePowersWithTheGamePausedUntilOk) {
     ASSERT_TRUE(scene.world.RunUntil([&] { return tower->finished; }, 10));
     EXPECT_TRUE(tower->checkWin());
     EXPECT_EQ(hero->damage, 15) << "the hero beat the monster once the game ran again";
+}
+
+TEST(Tutorial, TheSwipingHandNeverCoversTheHint) {
+    for (int level : {0, 1}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        BoardScene scene(level);
+        const Tutorial* guide = scene.tower()->tutorial.get();
+        ASSERT_EQ(guide->playing, 1);
+        std::string error;
+        ASSERT_TRUE(scene.render.fonts().Open(error)) << error;
+        engine::DrawList frame;
+        bool handSeen = false;
+        // One whole swipe and a little more, frame by frame.
+        for (int step = 0; step < 80; ++step) {
+            scene.world.Step();
+            frame.Clear();
+            scene.render.Collect(frame, false);
+            const PixelBox hand = DrawnBox(frame, guide->skeleton->node());
+            const PixelBox hint = DrawnBox(frame, guide->contentText->node());
+            ASSERT_TRUE(hint.any);
+            handSeen = handSeen || hand.any;
+            EXPECT_FALSE(hand.Overlaps(hint)) << "frame " << step << ": hand " << hand.top << ".." << hand.bottom
+                                              << ", hint " << hint.top << ".." << hint.bottom;
+        }
+        EXPECT_TRUE(handSeen);
+    }
 }
 
 TEST(Tutorial, OnlyTheGuidedBlockTakesAPressAndPastTheGuideEveryBlockDoes) {
