@@ -26,6 +26,10 @@ constexpr float kSpotlightScale = 9.4f;
 /// The hand's size and how far above the block's centre its swipe is centred, in the board's units.
 constexpr float kHandScale = 1.25f;
 constexpr float kHandRise = 0.6f;
+/// The power panels sit on the hero's and the enemy's labels, which on the first level stand little more
+/// than a panel's width apart: at these sizes the arrow between them fits in the gap.
+constexpr float kPanelScale = 0.65f;
+constexpr float kArrowScale = 0.5f;
 
 engine::SpriteRenderer* AddSprite(engine::World& world, Node* parent, std::string name,
                                   std::string_view picture, int sortingOrder, Vec3 scale = {1, 1, 1}) {
@@ -49,8 +53,8 @@ Node* MakeSpotlight(engine::World& world, Node* parent, int level, float z) {
 }
 
 engine::TextMesh* MakePowerPanel(engine::World& world, Node* parent, std::string name, Color ink) {
-    engine::SpriteRenderer* panel =
-        AddSprite(world, parent, std::move(name), "tutorial/power_panel", kPanelOrder);
+    engine::SpriteRenderer* panel = AddSprite(world, parent, std::move(name), "tutorial/power_panel", kPanelOrder,
+                                              {kPanelScale, kPanelScale, 1});
     Node* textNode = world.CreateNode("Text", panel->node());
     auto* text = textNode->AddComponent<engine::TextMesh>();
     text->fontSize = 84;
@@ -73,7 +77,8 @@ Tutorial* BuildTutorial(engine::World& world, Node* parent) {
 
     tutorial->damage1Text = MakePowerPanel(world, root, "Power1", Color::FromBytes(255, 236, 120));
     tutorial->damage2Text = MakePowerPanel(world, root, "Power2", Color::FromBytes(255, 150, 140));
-    engine::SpriteRenderer* arrow = AddSprite(world, root, "Arrow", "tutorial/arrow", kPanelOrder);
+    engine::SpriteRenderer* arrow =
+        AddSprite(world, root, "Arrow", "tutorial/arrow", kPanelOrder, {kArrowScale, kArrowScale, 1});
     arrow->node()->SetActive(false);
     tutorial->arrowObj = arrow->node();
 

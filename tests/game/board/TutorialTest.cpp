@@ -161,6 +161,13 @@ TEST(Tutorial, FirstLevelExplainsThePowersWithTheGamePausedUntilOk) {
     EXPECT_FLOAT_EQ(arrowAt.y, (a.y + b.y) / 2);
     ASSERT_NE(a.y, b.y) << "the two labels stand at different heights";
     EXPECT_EQ(guide->arrowObj->LocalEulerAngles(), arrowTurn) << "the arrow is placed, not turned";
+    // The arrow stands clear of both panels, so neither power is hidden behind it.
+    engine::DrawList frame;
+    scene.render.Collect(frame, false);
+    const PixelBox arrow = DrawnBox(frame, guide->arrowObj.get());
+    ASSERT_TRUE(arrow.any);
+    EXPECT_FALSE(arrow.Overlaps(DrawnBox(frame, PanelOf(guide->damage1Text))));
+    EXPECT_FALSE(arrow.Overlaps(DrawnBox(frame, PanelOf(guide->damage2Text))));
 
     // However long the player reads, the turn stays frozen: the hero never finishes his action.
     scene.world.RunFor(10);
