@@ -8,6 +8,7 @@
 #include "game/characters/Princess.h"
 #include "game/core/GameManager.h"
 #include "game/meta/LostUI.h"
+#include "game/board/Tutorial.h"
 #include "game/meta/VictoryUI.h"
 #include "game/presentation/SoundManager.h"
 #include "game/services/AppsflyerManager.h"
@@ -48,6 +49,13 @@ void AfterInterstitial(const std::function<void()>& next) {
 bool WonAlready(const Tower& board) {
     const PlayerData* record = Record();
     return board.finished && record && record->CurrentLevelId() > board.currentLevelId;
+}
+
+/// The first level's explanation has stopped the game clock: a level laid out now would stand frozen
+/// half-risen under it, so the skip waits for its OK.
+bool ExplanationOpen(const Tower& board) {
+    const Tutorial* guide = board.tutorial.get();
+    return guide && guide->playing == 2;
 }
 
 void PlayStrike(engine::ParticleBurst* effect, const SlotObject* target, float up) {
@@ -151,7 +159,7 @@ void Tower::_Replay() {
 }
 
 void Tower::_SkipLevel() {
-    if (WonAlready(*this)) return;
+    if (WonAlready(*this) || ExplanationOpen(*this)) return;
     const PlayerData* record = Record();
     const int level = record ? record->CurrentLevelId() : currentLevelId;
     if (!LevelRecordExists(level + 1)) {
@@ -164,7 +172,7 @@ void Tower::_SkipLevel() {
     bridge->ShowRewardedAds([board = engine::Handle<Tower>(this)] {
         Tower* self = board.get();
         // The level may have been won while the advertisement played.
-        if (!self || WonAlready(*self)) return;
+        if (!self || WonAlready(*self) || ExplanationOpen(*self)) return;
         self->StopHeroAndFlights();
         for (Slot* s : self->slots)
             if (s->StatusChanged()) s->Stop();

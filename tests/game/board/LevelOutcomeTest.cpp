@@ -2,6 +2,7 @@
 // saves the level, frames the hero, opens the victory panel and reports in order; a defeat opens the
 // defeat panel and reports its fail count; the replay waits for the hero; the skip needs a watched
 // advertisement and refuses to go past the last level; the fifth victory of a visit sends the player home.
+#include "game/board/Tutorial.h"
 #include "game/meta/OutcomeScene.h"
 
 #include <gtest/gtest.h>
@@ -291,6 +292,29 @@ TEST(LevelOutcome, HomeWaitsForTheVictoryPanel) {
 
     game.Tap(std::string(outcome_test::kVictoryWindow) + "VictoryHomeButton");
     EXPECT_TRUE(game.world().RunUntil([&] { return game.world().scenes().ActiveSceneIndex() == kHomeScene; }, 3));
+}
+
+// While the first level's explanation has stopped the game clock, the skip waits: a next level laid out then
+// would stand frozen half-risen under the old explanation until its OK button is found.
+TEST(LevelOutcome, NoSkipDuringTheFirstLevelsExplanation) {
+    OutcomeScene game(0);
+    Tower* tower = game.tower();
+    const Tutorial* guide = tower->tutorial.get();
+    ASSERT_NE(guide, nullptr);
+    ASSERT_TRUE(game.world().RunUntil([&] { return game.RewardedReady(); }, 5));
+    game.DragBlock(0, 0.9f);
+    ASSERT_TRUE(game.world().RunUntil([&] { return guide->playing == 2; }, 2));
+    ASSERT_EQ(game.world().clock().TimeScale(), 0);
+    game.Tap("GameCanvas/SkipButton");
+    game.world().RunFor(4);
+    EXPECT_EQ(game.AttributionCount("af_rewarded_ad_eligible"), 0) << "no advertisement is offered";
+    EXPECT_EQ(game.record().CurrentLevelId(), 0);
+    EXPECT_EQ(tower->currentLevelId, 0);
+
+    ASSERT_TRUE(game.world().RunUntil([&] { return guide->okBtn->node()->ActiveInHierarchy(); }, 6));
+    game.scene.Tap(game.scene.CentreOf(guide->okBtn->node()));
+    ASSERT_TRUE(game.world().RunUntil([&] { return tower->finished; }, 20)) << "the move plays on after OK";
+    EXPECT_TRUE(tower->checkWin());
 }
 
 TEST(LevelOutcome, SkippingFromTheLastLevelShowsTheAllClearedPanelAndNoAdvertisement) {
