@@ -1,7 +1,6 @@
 #include "game/board/BoardSceneBuilder.h"
 
 #include "engine/anim/SkeletonAnimation.h"
-#include "engine/anim/SkeletonDataCache.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Canvas.h"
 #include "engine/render/Image.h"
@@ -37,9 +36,10 @@ namespace {
 using engine::Color;
 using engine::Node;
 using engine::Vec3;
+using scenekit::AddWorldLabel;
+using scenekit::kArtScale;
+using scenekit::Skeletons;
 
-/// Art is authored in world units; in the board's space (board units) it is scaled up by this much.
-constexpr float kArtScale = 100;
 constexpr int kTowerStyles = 5;
 
 /// Occupant pictures stand with their feet at the occupant's origin.
@@ -59,17 +59,6 @@ engine::SpriteRenderer* AddPicture(engine::World& world, Node* parent, std::stri
     sprite->sortingOrder = sortingOrder;
     sprite->pivot = pivot;
     return sprite;
-}
-
-engine::TextMesh* AddWorldLabel(engine::World& world, Node* parent, std::string name, Vec3 at, int fontSize,
-                                Color color) {
-    Node* node = world.CreateNode(std::move(name), parent);
-    node->SetLocalPosition(at);
-    auto* label = node->AddComponent<engine::TextMesh>();
-    label->fontSize = fontSize;
-    label->color = color;
-    label->sortingOrder = 2;
-    return label;
 }
 
 /// The labels every occupant shows, at the occupant's scale, `height` above its feet; without `power`,
@@ -98,10 +87,6 @@ engine::SpriteRenderer* DressOccupant(engine::World& world, SlotObject& obj, std
     return sprite;
 }
 
-engine::SkeletonDataCache& Skeletons() {
-    static engine::SkeletonDataCache cache;
-    return cache;
-}
 
 /// The labels and a skeleton under a node of its own, which turns the character left or right.
 engine::SkeletonAnimation* DressAnimated(engine::World& world, SlotObject& obj, std::string_view skeleton,

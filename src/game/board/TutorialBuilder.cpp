@@ -1,6 +1,5 @@
 #include "game/board/TutorialBuilder.h"
 
-#include "engine/anim/SkeletonDataCache.h"
 #include "engine/render/Canvas.h"
 #include "engine/render/RectTransform.h"
 #include "engine/render/SpriteRenderer.h"
@@ -88,8 +87,7 @@ Tutorial* BuildTutorial(engine::World& world, Node* parent) {
     handNode->SetLocalPosition({0, kHandRise, 0});
     handNode->SetLocalScale({kHandScale, kHandScale, 1});
     auto* hand = handNode->AddComponent<engine::SkeletonAnimation>();
-    static engine::SkeletonDataCache skeletons;
-    hand->Load("skeletons/tutorial_hand", skeletons);
+    hand->Load("skeletons/tutorial_hand", scenekit::Skeletons());
     hand->sortingOrder = kGuideOrder;
     // The hand keeps its pace whatever the game clock does.
     hand->useUnscaledTime = true;

@@ -1,12 +1,12 @@
 #include "game/scenes/HeroTemplate.h"
 
 #include "engine/anim/SkeletonAnimation.h"
-#include "engine/anim/SkeletonDataCache.h"
 #include "engine/render/ParticleBurst.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Text.h"
 #include "game/characters/MuiTen.h"
 #include "game/characters/Player.h"
+#include "game/scenes/SceneKit.h"
 
 #include <string>
 
@@ -15,16 +15,13 @@ namespace {
 using engine::Color;
 using engine::Node;
 using engine::Vec3;
+using scenekit::AddWorldLabel;
+using scenekit::kArtScale;
+using scenekit::Skeletons;
 
-/// Occupants are authored in world units and stand in board units: 100 to a world unit.
-constexpr float kArtScale = 100;
 /// Above his head: the skeleton is two units tall.
 constexpr float kLabelHeight = 2.3f;
 
-engine::SkeletonDataCache& Skeletons() {
-    static engine::SkeletonDataCache cache;
-    return cache;
-}
 
 /// Keeps its node on a bone of a skeleton: the hand that taken items fly to, the bow tip arrows leave.
 class BoneFollower : public engine::ComponentOf<BoneFollower> {
@@ -51,17 +48,6 @@ class HideWhenSpent : public engine::ComponentOf<HideWhenSpent> {
         if (!effect || !effect->IsPlaying()) node()->SetActive(false);
     }
 };
-
-engine::TextMesh* AddLabel(engine::World& world, Node* parent, std::string name, Vec3 at, int fontSize,
-                           Color color) {
-    Node* node = world.CreateNode(std::move(name), parent);
-    node->SetLocalPosition(at);
-    auto* label = node->AddComponent<engine::TextMesh>();
-    label->fontSize = fontSize;
-    label->color = color;
-    label->sortingOrder = 2;
-    return label;
-}
 
 Node* AddFollower(engine::World& world, Node* parent, std::string name, engine::SkeletonAnimation* body,
                   std::string bone) {
@@ -105,10 +91,10 @@ Player* BuildHero(engine::World& world, Node* parent, Node* carrierParent,
     hero->skeleton = body;
 
     hero->damageText =
-        AddLabel(world, root, "Power", {0, kLabelHeight, 0}, 56, Color::FromBytes(255, 236, 120));
-    hero->shieldText = AddLabel(world, root, "Shield", {0.75f, kLabelHeight - 0.45f, 0}, 40,
+        AddWorldLabel(world, root, "Power", {0, kLabelHeight, 0}, 56, Color::FromBytes(255, 236, 120));
+    hero->shieldText = AddWorldLabel(world, root, "Shield", {0.75f, kLabelHeight - 0.45f, 0}, 40,
                                 Color::FromBytes(140, 200, 255));
-    hero->arrowDamageText = AddLabel(world, root, "Arrow", {-0.75f, kLabelHeight - 0.45f, 0}, 40,
+    hero->arrowDamageText = AddWorldLabel(world, root, "Arrow", {-0.75f, kLabelHeight - 0.45f, 0}, 40,
                                      Color::FromBytes(255, 170, 110));
     hero->arrowDamageText->node()->SetActive(false);
 

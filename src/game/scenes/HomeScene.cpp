@@ -86,8 +86,7 @@ void BuildHomeScene(engine::World& world) {
     engine::Node* title = world.CreateNode("Title");
     title->SetLocalPosition({0, 5.0f, 0});
     auto* titleSkeleton = title->AddComponent<engine::SkeletonAnimation>();
-    static engine::SkeletonDataCache skeletons;
-    titleSkeleton->Load("skeletons/title", skeletons); // still until the overlay hands over
+    titleSkeleton->Load("skeletons/title", scenekit::Skeletons()); // still until the overlay hands over
     title->AddComponent<Logo>()->skeleton = titleSkeleton;
 
     engine::Canvas* canvas = scenekit::MakeCanvas(world, "HomeCanvas", 0);

@@ -4,6 +4,22 @@
 
 namespace scenekit {
 
+engine::SkeletonDataCache& Skeletons() {
+    static engine::SkeletonDataCache cache;
+    return cache;
+}
+
+engine::TextMesh* AddWorldLabel(engine::World& world, engine::Node* parent, std::string name, engine::Vec3 at,
+                                int fontSize, engine::Color color) {
+    engine::Node* node = world.CreateNode(std::move(name), parent);
+    node->SetLocalPosition(at);
+    auto* label = node->AddComponent<engine::TextMesh>();
+    label->fontSize = fontSize;
+    label->color = color;
+    label->sortingOrder = 2;
+    return label;
+}
+
 engine::Canvas* MakeCanvas(engine::World& world, std::string name, int sortingOrder, engine::Node* parent) {
     engine::Node* node = world.CreateNode(std::move(name), parent);
     node->AddComponent<engine::RectTransform>();

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers the scene builders share to make interface elements: canvases, pictures, labels and
 // buttons that click with the game's click sound.
+#include "engine/anim/SkeletonDataCache.h"
 #include "engine/input/Button.h"
 #include "engine/render/Canvas.h"
 #include "engine/render/Image.h"
@@ -13,6 +14,16 @@
 #include <string_view>
 
 namespace scenekit {
+
+/// Characters and board pictures are authored in world units and stand in board units: 100 to a world unit.
+constexpr float kArtScale = 100;
+
+/// The game's skeleton files, each loaded once for every scene that shows it.
+engine::SkeletonDataCache& Skeletons();
+
+/// A world-space label `at` in `parent`, drawn over the pictures around it.
+engine::TextMesh* AddWorldLabel(engine::World& world, engine::Node* parent, std::string name, engine::Vec3 at,
+                                int fontSize, engine::Color color);
 
 /// A screen-overlay canvas root drawn in `sortingOrder` among the others.
 engine::Canvas* MakeCanvas(engine::World& world, std::string name, int sortingOrder, engine::Node* parent = nullptr);
