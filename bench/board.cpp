@@ -1,17 +1,10 @@
 // The board's costs on a 40-block level: a full layout, a replay refresh that renews nothing, and
 // MoveDone with the path searches of one turn. Also reports whether laying out a level no larger
 // than any before it made new blocks or occupants (the goal is none).
-#include "engine/io/DataDirectory.h"
-#include "engine/io/Log.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/scene/World.h"
-#include "game/board/BoardSceneBuilder.h"
+#include "HeadlessGame.h"
 #include "game/board/Slot.h"
-#include "game/board/Tower.h"
 #include "game/characters/SlotObjectPool.h"
-#include "game/core/GameManager.h"
 #include "game/presentation/SoundManager.h"
-#include "game/scenes/Scenes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,31 +38,8 @@ LevelData FortyBlocks(int variant) {
     return level;
 }
 
-// The game headless on its game scene, as a player reaches it.
-struct Game {
-    Game() {
-        std::string dir = (std::filesystem::temp_directory_path() / "spire-bench-XXXXXX").string();
-        if (!::mkdtemp(dir.data())) std::abort();
-        data = dir;
-        engine::Log::SetQuiet(true);
-        engine::DataDirectory::Use(data);
-        world = std::make_unique<engine::World>(engine::World::Options{1.0f / 60.0f, 1, {}});
-        render = std::make_unique<engine::RenderSystem>(*world);
-        RegisterGameScenes(*world, BuildBoard);
-        world->scenes().LoadSceneNow(kBootScene);
-        for (int i = 0; i < 200; ++i)
-            world->Frame();
-        GameManager::instance()->changeScene->Change(kGameScene);
-        for (int i = 0; i < 200; ++i)
-            world->Frame();
-        tower = Tower::instance();
-    }
-    ~Game() {
-        render.reset();
-        world.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(data, ec);
-    }
+// The game on its board, with what these benchmarks need of it.
+struct Game : HeadlessGame {
     // Every MoveDone plays the match sound. In play it has ended long before the next turn and its voice
     // is free again; these loops run no frames, so the sounds are stopped outside the timing, or each turn
     // would find every voice busy and make a new one.
@@ -85,10 +55,6 @@ struct Game {
             n += pool->Made();
         return n;
     }
-    std::filesystem::path data;
-    std::unique_ptr<engine::World> world;
-    std::unique_ptr<engine::RenderSystem> render;
-    Tower* tower = nullptr;
 };
 
 void BM_FullLayout40(benchmark::State& state) {

@@ -1,5 +1,6 @@
 // One frame's cost with many running tweens or waiting routines, and the heap allocations per frame
 // (expected 0 in steady state).
+#include "AllocationCounter.h"
 #include "engine/scene/World.h"
 #include "engine/time/Routine.h"
 #include "engine/time/Tween.h"
@@ -10,21 +11,6 @@
 #include <cstdlib>
 #include <new>
 
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// Counting every heap allocation: the replacement pair below is malloc/free underneath, which the
-// compiler cannot see through once they are replaced, hence the silenced warning.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

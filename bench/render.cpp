@@ -1,6 +1,7 @@
 // Frame cost of a home-like scene, headless: the update plus building the draw list (what a frame costs
 // the CPU in the window, where the GPU rasterizes), rasterizing with the software renderer reported
 // apart; and the time from start to the first drawn frame, in process and for the real executable.
+#include "AllocationCounter.h"
 #include "engine/app/App.h"
 #include "engine/input/Button.h"
 #include "engine/input/Input.h"
@@ -30,17 +31,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-// Counts heap allocations, to report how many a steady frame makes (the goal is none). GCC cannot see
-// that these replacements pair malloc with free throughout, hence the pragma.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> gAllocations{0};
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

@@ -2,14 +2,8 @@
 // him), walks three blocks to a monster, fights it (both attack animations, the flying number) and settles
 // into its block, while a dozen monsters out of his reach idle. Also counts the heap allocations of
 // those frames once the level runs (the goal is none).
-#include "engine/io/DataDirectory.h"
-#include "engine/io/Log.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/scene/World.h"
-#include "game/board/BoardSceneBuilder.h"
-#include "game/board/Tower.h"
-#include "game/core/GameManager.h"
-#include "game/scenes/Scenes.h"
+#include "AllocationCounter.h"
+#include "HeadlessGame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,25 +14,6 @@
 #include <new>
 #include <string>
 
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// Counting every heap allocation: the replacement pair below is malloc/free underneath, which the
-// compiler cannot see through once they are replaced, hence the silenced warning.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -69,37 +44,10 @@ LevelData BusyTurn() {
     return level;
 }
 
-// The game headless on its game scene, as a player reaches it.
-struct Game {
-    Game() {
-        std::string dir = (std::filesystem::temp_directory_path() / "spire-bench-XXXXXX").string();
-        if (!::mkdtemp(dir.data())) std::abort();
-        data = dir;
-        engine::Log::SetQuiet(true);
-        engine::DataDirectory::Use(data);
-        world = std::make_unique<engine::World>(engine::World::Options{1.0f / 60.0f, 1, {}});
-        render = std::make_unique<engine::RenderSystem>(*world);
-        RegisterGameScenes(*world, BuildBoard);
-        world->scenes().LoadSceneNow(kBootScene);
-        for (int i = 0; i < 200; ++i)
-            world->Frame();
-        // A player past the tutorial's levels: their first turns wait for the player to read.
-        GameManager* manager = GameManager::instance();
-        PlayerData::Values values = manager->playerData.GetValues();
-        values.currentLevelId = 50;
-        manager->playerData = PlayerData(values);
-        manager->playerData.SetCoinChangedNotification(&manager->onCoinChanged);
-        manager->changeScene->Change(kGameScene);
-        for (int i = 0; i < 200; ++i)
-            world->Frame();
-        tower = Tower::instance();
-    }
-    ~Game() {
-        render.reset();
-        world.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(data, ec);
-    }
+// The game on its board for a player past the tutorial's levels (their first turns wait for the player to
+// read).
+struct Game : HeadlessGame {
+    Game() : HeadlessGame(50) {}
     /// Lays the level out afresh (alternating level numbers, so that it is a full layout), waits until
     /// it is playable and starts the turn as a release would.
     void StartTurn(const LevelData& level) {
@@ -110,10 +58,6 @@ struct Game {
     }
     bool TurnOver() const { return tower->finished || !tower->locked; }
 
-    std::filesystem::path data;
-    std::unique_ptr<engine::World> world;
-    std::unique_ptr<engine::RenderSystem> render;
-    Tower* tower = nullptr;
     int layouts = 0;
 };
 
