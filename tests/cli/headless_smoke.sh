@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
 # The spire executable from the outside: options, headless runs with scripts and screenshots, script
 # faults that name their line, a malformed ad unit id, a missing Chinese font, and a short windowed run on the dummy video driver.
+# Usage: headless_smoke.sh <bin dir> <source dir>
 set -uo pipefail
 bin="$1"
 spire="$bin/spire"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$2/tests/support/cli_checks.sh"
 
 # expect STATUS TEXT -- command...: runs it, checks the exit status and that TEXT is in its output.
 expect() {

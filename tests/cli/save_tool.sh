@@ -4,24 +4,7 @@
 set -u
 tool="$1/spire-save"
 fixtures="$2/tests/fixtures/save"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-
-# expect_exit CODE STDERR-FRAGMENT -- command...   (stdin passes through)
-expect_exit() {
-    local code="$1" fragment="$2"
-    shift 3
-    "$@" >"$work/out" 2>"$work/err"
-    local got=$?
-    [ "$got" -eq "$code" ] || fail "'$*' exited $got, expected $code: $(cat "$work/err")"
-    grep -qF -- "$fragment" "$work/err" || fail "'$*' said '$(cat "$work/err")', expected '$fragment'"
-}
+source "$2/tests/support/cli_checks.sh"
 
 # Dump of a file the formatter wrote.
 "$tool" dump "$fixtures/varied.tvt" >"$work/varied.json" || fail "dump of varied.tvt failed"

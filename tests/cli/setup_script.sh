@@ -5,10 +5,7 @@
 # Usage: setup_script.sh <bin dir> <source dir>
 set -uo pipefail
 setup="$2/scripts/setup"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$2/tests/support/cli_checks.sh"
 
 mkdir -p "$work/bin"
 # dpkg-query -W -f='${Status}' PACKAGE: installed exactly when PACKAGE is a line of $work/installed.

@@ -6,24 +6,7 @@
 # Usage: spire_sim.sh <bin dir> <source dir>
 set -u
 sim="$1/spire-sim"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-
-# expect_exit CODE STDERR-FRAGMENT -- command...
-expect_exit() {
-    local code="$1" fragment="$2"
-    shift 3
-    "$@" >"$work/out" 2>"$work/err"
-    local got=$?
-    [ "$got" -eq "$code" ] || fail "'$*' exited $got, expected $code: $(cat "$work/err")"
-    grep -qF -- "$fragment" "$work/err" || fail "'$*' said '$(cat "$work/err")', expected '$fragment'"
-}
+source "$2/tests/support/cli_checks.sh"
 
 # play OUT ARGS...: runs spire-sim with ARGS, its state lines into $work/OUT; a failure is a fault.
 play() {
