@@ -139,49 +139,40 @@ TweenRecord* TweenManager::Create(TweenProperty property, const Object* target, 
 
 Tween TweenManager::HandleOf(TweenRecord* r) { return Tween(r, r->generation); }
 
-Tween TweenManager::LocalPosition(Node& node, Vec3 to, float duration) {
-    TweenRecord* r = Create(TweenProperty::LocalPosition, &node, duration);
+Tween TweenManager::NodeVector(TweenProperty property, Node& node, Vec3 to, float duration) {
+    TweenRecord* r = Create(property, &node, duration);
     r->node = &node;
     r->to[0] = to.x, r->to[1] = to.y, r->to[2] = to.z;
     return HandleOf(r);
+}
+Tween TweenManager::NodeAxis(TweenProperty property, Node& node, Axis axis, float to, float duration) {
+    TweenRecord* r = Create(property, &node, duration);
+    r->node = &node;
+    r->axis = static_cast<std::uint8_t>(axis);
+    r->to[0] = to;
+    return HandleOf(r);
+}
+
+Tween TweenManager::LocalPosition(Node& node, Vec3 to, float duration) {
+    return NodeVector(TweenProperty::LocalPosition, node, to, duration);
 }
 Tween TweenManager::WorldPosition(Node& node, Vec3 to, float duration) {
-    TweenRecord* r = Create(TweenProperty::WorldPosition, &node, duration);
-    r->node = &node;
-    r->to[0] = to.x, r->to[1] = to.y, r->to[2] = to.z;
-    return HandleOf(r);
+    return NodeVector(TweenProperty::WorldPosition, node, to, duration);
 }
 Tween TweenManager::LocalAxis(Node& node, Axis axis, float to, float duration) {
-    TweenRecord* r = Create(TweenProperty::LocalAxis, &node, duration);
-    r->node = &node;
-    r->axis = static_cast<std::uint8_t>(axis);
-    r->to[0] = to;
-    return HandleOf(r);
+    return NodeAxis(TweenProperty::LocalAxis, node, axis, to, duration);
 }
 Tween TweenManager::WorldAxis(Node& node, Axis axis, float to, float duration) {
-    TweenRecord* r = Create(TweenProperty::WorldAxis, &node, duration);
-    r->node = &node;
-    r->axis = static_cast<std::uint8_t>(axis);
-    r->to[0] = to;
-    return HandleOf(r);
+    return NodeAxis(TweenProperty::WorldAxis, node, axis, to, duration);
 }
 Tween TweenManager::LocalScale(Node& node, Vec3 to, float duration) {
-    TweenRecord* r = Create(TweenProperty::LocalScale, &node, duration);
-    r->node = &node;
-    r->to[0] = to.x, r->to[1] = to.y, r->to[2] = to.z;
-    return HandleOf(r);
+    return NodeVector(TweenProperty::LocalScale, node, to, duration);
 }
 Tween TweenManager::LocalRotation(Node& node, Vec3 eulerTo, float duration) {
-    TweenRecord* r = Create(TweenProperty::LocalRotation, &node, duration);
-    r->node = &node;
-    r->to[0] = eulerTo.x, r->to[1] = eulerTo.y, r->to[2] = eulerTo.z;
-    return HandleOf(r);
+    return NodeVector(TweenProperty::LocalRotation, node, eulerTo, duration);
 }
 Tween TweenManager::WorldRotation(Node& node, Vec3 eulerTo, float duration) {
-    TweenRecord* r = Create(TweenProperty::WorldRotation, &node, duration);
-    r->node = &node;
-    r->to[0] = eulerTo.x, r->to[1] = eulerTo.y, r->to[2] = eulerTo.z;
-    return HandleOf(r);
+    return NodeVector(TweenProperty::WorldRotation, node, eulerTo, duration);
 }
 Tween TweenManager::ColorOf(Component& owner, IHasColor& target, Color to, float duration) {
     TweenRecord* r = Create(TweenProperty::Color, &owner, duration);

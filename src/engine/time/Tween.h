@@ -161,6 +161,9 @@ private:
     friend class Tween;
     detail::TweenRecord* Create(detail::TweenProperty property, const Object* target, float duration);
     Tween HandleOf(detail::TweenRecord* r);
+    /// A tween of one of the node's vectors (position, scale, rotation) or of one axis of them.
+    Tween NodeVector(detail::TweenProperty property, Node& node, Vec3 to, float duration);
+    Tween NodeAxis(detail::TweenProperty property, Node& node, Axis axis, float to, float duration);
     void Step(detail::TweenRecord* r, float dt);
     void CaptureStart(detail::TweenRecord* r);
     void Apply(detail::TweenRecord* r, float fraction);
