@@ -58,11 +58,8 @@ void Slot::SetData(const SlotData& data, int Y, std::shared_ptr<engine::Picture>
         originObj = tower ? tower->GetSlotObj(data.characterType, data.Id) : nullptr;
     PlaceOccupantFromRecord();
 
-    if (engine::AudioSource* voice = dragAS.get()) {
-        voice->SetLoop(true);
-        voice->SetVolume(0);
-    }
-    currentVolume = 0;
+    if (engine::AudioSource* voice = dragAS.get()) voice->SetLoop(true);
+    Silence(false);
     Prepare();
     Open(stt);
 }
@@ -130,14 +127,9 @@ void Slot::Open(int stt) {
                             else
                                 obj->Look(heroX < obj->node()->WorldPosition().x);
                         })
-                        .OnUpdate([this] {
-                            const float height = node()->WorldPosition().y;
-                            FollowVolume(std::fabs(height - previousHeight_), 5);
-                            previousHeight_ = height;
-                        })
+                        .OnUpdate([this] { FollowRise(); })
                         .OnComplete([this] {
-                            if (engine::AudioSource* voice = dragAS.get()) voice->SetVolume(0);
-                            currentVolume = 0;
+                            Silence(false);
                             if (auto* she = dynamic_cast<Princess*>(currentObj.get())) she->PrincessCall();
                         });
 }
@@ -193,14 +185,9 @@ engine::Routine Slot::RenewRoutine() {
                         *node(), engine::Axis::Y,
                         position.y - rowOffset * static_cast<float>(originPositionID.y - 7), kRiseSeconds)
                         .SetEase(engine::Ease::InBack)
-                        .OnUpdate([this] {
-                            const float height = node()->WorldPosition().y;
-                            FollowVolume(std::fabs(height - previousHeight_), 5);
-                            previousHeight_ = height;
-                        })
+                        .OnUpdate([this] { FollowRise(); })
                         .OnComplete([this] {
-                            if (engine::AudioSource* voice = dragAS.get()) voice->SetVolume(0);
-                            currentVolume = 0;
+                            Silence(false);
                             waiting_ = false;
                         });
     co_await engine::WaitWhile([this] { return waiting_; });
@@ -350,11 +337,7 @@ void Slot::StopDrag(int h, bool instant) {
         dragYId = oldDragYId = static_cast<float>(h);
         position.y = YAtHeight(dragYId);
         node()->SetLocalPosition(position);
-        if (engine::AudioSource* voice = dragAS.get()) {
-            voice->Stop();
-            voice->SetVolume(0);
-        }
-        currentVolume = 0;
+        Silence(true);
         return;
     }
     positionTween.Kill();
@@ -369,13 +352,7 @@ void Slot::StopDrag(int h, bool instant) {
                             FollowVolume(std::fabs(dragYId - oldDYId) * 20, 4);
                             oldDYId = dragYId;
                         })
-                        .OnComplete([this] {
-                            currentVolume = 0;
-                            if (engine::AudioSource* voice = dragAS.get()) {
-                                voice->SetVolume(0);
-                                voice->Stop();
-                            }
-                        });
+                        .OnComplete([this] { Silence(true); });
 }
 
 void Slot::openGlow() {
@@ -390,6 +367,20 @@ void Slot::stopGlow() {
     glowColor.a = 0;
     if (engine::SpriteRenderer* glow = glowSR.get())
         glowTween = engine::TweenColor(*glow, glowColor, kGlowSeconds);
+}
+
+void Slot::FollowRise() {
+    const float height = node()->WorldPosition().y;
+    FollowVolume(std::fabs(height - previousHeight_), 5);
+    previousHeight_ = height;
+}
+
+void Slot::Silence(bool stop) {
+    if (engine::AudioSource* voice = dragAS.get()) {
+        voice->SetVolume(0);
+        if (stop) voice->Stop();
+    }
+    currentVolume = 0;
 }
 
 void Slot::FollowVolume(float change, float rate) {

@@ -111,6 +111,10 @@ private:
     void PlaceOccupantFromRecord();
     /// The sliding sound follows a height change of `change` toward which the volume moves by `rate` × dt.
     void FollowVolume(float change, float rate);
+    /// The sliding sound of a rise or a renewal, following how far the block moved since the last frame.
+    void FollowRise();
+    /// The sliding sound falls silent (and stops playing with `stop`).
+    void Silence(bool stop);
     bool SfxOn() const;
     float PointerHeight(const engine::PointerEvent& e) const;
 
