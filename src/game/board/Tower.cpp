@@ -24,11 +24,6 @@ constexpr float kStartDelay = 0.125f;
 constexpr float kRenewSpacing = 0.124f;
 constexpr float kRenewTail = 2.276f;
 
-PlayerData* Record() {
-    GameManager* manager = GameManager::instance();
-    return manager ? &manager->playerData : nullptr;
-}
-
 template <class T> const T* At(const std::vector<T>& list, int index) {
     return index >= 0 && index < static_cast<int>(list.size()) ? &list[static_cast<std::size_t>(index)] : nullptr;
 }
@@ -74,7 +69,7 @@ engine::Routine Tower::WaitT(float seconds) {
 // ---- loading ---------------------------------------------------------------------------------------------------
 
 void Tower::LoadCurrentLevel(bool replay) {
-    const PlayerData* record = Record();
+    const PlayerData* record = GameManager::Record();
     currentLevelId = record ? record->CurrentLevelId() : 0;
     auto level = LoadLevelData(currentLevelId);
     if (!level) {
@@ -218,7 +213,7 @@ engine::Routine Tower::reloadSlots() {
 }
 
 void Tower::LogLevelStart() {
-    const PlayerData* record = Record();
+    const PlayerData* record = GameManager::Record();
     KIVO::FirebaseManager::LogEvent("level_start", {{"level", LevelOutcomeRules::LevelText(currentLevelId)},
                                                     {"current_gold", record ? record->Coin() : 0}});
 }
@@ -267,7 +262,7 @@ bool Tower::CheckTutorial(Slot* slot) const {
     const Tutorial* guide = tutorial.get();
     const int lastTutorialLevel = guide ? guide->maxTutLevelId : Tutorial{}.maxTutLevelId;
     if (lastTutorialLevel < currentLevelId) return true;
-    const PlayerData* record = Record();
+    const PlayerData* record = GameManager::Record();
     const int level = record ? record->CurrentLevelId() : currentLevelId;
     const int movable = guide ? guide->CheckMovableSlot(level) : level;
     return GetSlot(movable) == slot;

@@ -26,11 +26,6 @@ namespace {
 /// The princess scene plays this long before the victory panel opens.
 constexpr float kPrincessScene = 0.9f;
 
-PlayerData* Record() {
-    GameManager* manager = GameManager::instance();
-    return manager ? &manager->playerData : nullptr;
-}
-
 engine::Vec3 WorldOf(const Slot* s) {
     return s ? s->node()->WorldPosition() : engine::Vec3{};
 }
@@ -47,7 +42,7 @@ void AfterInterstitial(const std::function<void()>& next) {
 /// princess scene playing or its panel open. A skip then would pass over the next level without its being
 /// seen, and lay it out under the victory panel.
 bool WonAlready(const Tower& board) {
-    const PlayerData* record = Record();
+    const PlayerData* record = GameManager::Record();
     return board.finished && record && record->CurrentLevelId() > board.currentLevelId;
 }
 
@@ -102,7 +97,7 @@ void Tower::Victory(bool withPrincess) {
     if (auto checkpoint = LevelOutcomeRules::CheckpointEvent(currentLevelId))
         KIVO::FirebaseManager::LogEvent(*checkpoint);
     StopAllRoutines();
-    if (PlayerData* record = Record()) record->FinishCurrentLevel(true);
+    if (PlayerData* record = GameManager::Record()) record->FinishCurrentLevel(true);
 
     Player* hero = player.get();
     if (hero) hero->Victory();
@@ -160,7 +155,7 @@ void Tower::_Replay() {
 
 void Tower::_SkipLevel() {
     if (WonAlready(*this) || ExplanationOpen(*this)) return;
-    const PlayerData* record = Record();
+    const PlayerData* record = GameManager::Record();
     const int level = record ? record->CurrentLevelId() : currentLevelId;
     if (!LevelRecordExists(level + 1)) {
         if (engine::Node* panel = allLevelsClearPanel.get()) panel->SetActive(true);
@@ -176,13 +171,13 @@ void Tower::_SkipLevel() {
         self->StopHeroAndFlights();
         for (Slot* s : self->slots)
             if (s->StatusChanged()) s->Stop();
-        if (PlayerData* data = Record()) data->FinishCurrentLevel(true);
+        if (PlayerData* data = GameManager::Record()) data->FinishCurrentLevel(true);
         self->LoadCurrentLevel(false);
     });
 }
 
 bool Tower::HasLevelLeft() const {
-    const PlayerData* record = Record();
+    const PlayerData* record = GameManager::Record();
     return record && LevelRecordExists(record->CurrentLevelId());
 }
 

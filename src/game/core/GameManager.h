@@ -49,6 +49,11 @@ public:
                                             int millisecond = 0);
     /// The skin name of the outfit in use.
     std::string GetCurrentSkin() const;
+    /// The live record of the game manager, or none while there is no game manager (as in some tests).
+    static PlayerData* Record() {
+        GameManager* manager = instance();
+        return manager ? &manager->playerData : nullptr;
+    }
 
 protected:
     void Awake() override;

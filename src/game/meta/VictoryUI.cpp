@@ -20,11 +20,6 @@ constexpr float kDuckedMusic = 0.4f;
 /// The confetti bursts this long after the panel opens.
 constexpr float kConfettiDelay = 0.8f;
 
-PlayerData* Record() {
-    GameManager* manager = GameManager::instance();
-    return manager ? &manager->playerData : nullptr;
-}
-
 void ReportEarned(int value, const char* source) {
     KIVO::FirebaseManager::LogEvent(
         "earn_virtual_currency",
@@ -41,7 +36,7 @@ void VictoryUI::Show(bool forceHome) {
     }
     coin = VictoryPayout::kBaseCoins;
     reward = VictoryPayout::RewardFor(world()->random().Range(3.0f, 4.0f));
-    if (PlayerData* record = Record()) record->AddCoin(coin, true);
+    if (PlayerData* record = GameManager::Record()) record->AddCoin(coin, true);
     ReportEarned(coin, "levelpass");
     if (engine::Text* label = coinText.get()) label->text = VictoryPayout::CoinText(coin);
     if (engine::Text* label = rewardText.get()) label->text = VictoryPayout::CoinText(reward);
@@ -72,7 +67,7 @@ void VictoryUI::_GetReward() {
         if (engine::Text* label = self->coinText.get())
             label->text = VictoryPayout::CoinText(self->coin + self->reward);
         if (engine::Button* button = self->rewardBtn.get()) button->interactable = false;
-        if (PlayerData* record = Record()) record->AddCoin(self->reward, true);
+        if (PlayerData* record = GameManager::Record()) record->AddCoin(self->reward, true);
         ReportEarned(self->reward, "x5bywatchad");
     });
 }
