@@ -54,6 +54,12 @@ bool WriteTextFileAtomically(const std::filesystem::path& path, std::string_view
         SetError(error, path, "cannot replace the file", err);
         return false;
     }
+    // Make the rename itself durable.
+    int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dirfd >= 0) {
+        ::fsync(dirfd);
+        ::close(dirfd);
+    }
     return true;
 }
 
