@@ -21,7 +21,8 @@ struct Character {
 };
 
 std::shared_ptr<const SkeletonData> Hero() {
-    static const auto data = SkeletonJson::Load(std::filesystem::path(SPIRE_SOURCE_ASSETS) / "skeletons" / "hero.json");
+    static const auto data =
+        SkeletonJson::Load(std::filesystem::path(SPIRE_SOURCE_ASSETS) / "skeletons" / "hero.json");
     return data;
 }
 
@@ -43,7 +44,8 @@ void BM_UpdateApply30(benchmark::State& bench) {
     std::vector<SkeletonDrawItem> items;
     items.reserve(30 * data->slots.size());
     int events = 0;
-    for (auto& c : characters) c->state.AddListener([&events](const AnimationStateEvent&) { ++events; });
+    for (auto& c : characters)
+        c->state.AddListener([&events](const AnimationStateEvent&) { ++events; });
     for (auto _ : bench) {
         items.clear();
         for (auto& c : characters) {

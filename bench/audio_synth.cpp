@@ -28,10 +28,18 @@ void RenderOne(benchmark::State& state, const char* name) {
     state.counters["seconds_of_sound"] = static_cast<double>(samples) / engine::kSynthSampleRate;
 }
 
-void BM_RenderButtonClick(benchmark::State& state) { RenderOne(state, "button_click"); }
-void BM_RenderWin(benchmark::State& state) { RenderOne(state, "win"); }
-void BM_RenderHomeTune(benchmark::State& state) { RenderOne(state, "music_home"); }
-void BM_RenderTowerTune(benchmark::State& state) { RenderOne(state, "music_tower"); }
+void BM_RenderButtonClick(benchmark::State& state) {
+    RenderOne(state, "button_click");
+}
+void BM_RenderWin(benchmark::State& state) {
+    RenderOne(state, "win");
+}
+void BM_RenderHomeTune(benchmark::State& state) {
+    RenderOne(state, "music_home");
+}
+void BM_RenderTowerTune(benchmark::State& state) {
+    RenderOne(state, "music_tower");
+}
 
 void BM_LoadShippedSet(benchmark::State& state) {
     for (auto _ : state) {

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <new>
 
-
 namespace {
 
 struct Mover : engine::ComponentOf<Mover> {};
@@ -36,23 +35,36 @@ void BM_FrameWithRunningTweens(benchmark::State& state) {
         node->AddComponent<Mover>();
         // Long enough never to finish while measured; a mix of the common kinds and eases.
         switch (i % 4) {
-        case 0: engine::TweenLocalPosition(*node, {5, 5, 0}, 1e6f).SetEase(engine::Ease::OutBack); break;
-        case 1: engine::TweenScale(*node, 2.0f, 1e6f).SetEase(engine::Ease::InOutCubic); break;
-        case 2: engine::TweenLocalAxis(*node, engine::Axis::Y, 3, 1e6f).SetEase(engine::Ease::InOutSine); break;
-        case 3: engine::TweenLocalRotation(*node, {0, 0, 90}, 1e6f).SetEase(engine::Ease::Linear).OnUpdate([] {}); break;
+        case 0:
+            engine::TweenLocalPosition(*node, {5, 5, 0}, 1e6f).SetEase(engine::Ease::OutBack);
+            break;
+        case 1:
+            engine::TweenScale(*node, 2.0f, 1e6f).SetEase(engine::Ease::InOutCubic);
+            break;
+        case 2:
+            engine::TweenLocalAxis(*node, engine::Axis::Y, 3, 1e6f).SetEase(engine::Ease::InOutSine);
+            break;
+        case 3:
+            engine::TweenLocalRotation(*node, {0, 0, 90}, 1e6f).SetEase(engine::Ease::Linear).OnUpdate([] {});
+            break;
         }
     }
     RunFrames(state, world);
 }
 BENCHMARK(BM_FrameWithRunningTweens)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-engine::Routine LongWait() { co_await engine::Wait(1e9f); }
-
-engine::Routine EveryFrame() {
-    for (;;) co_await engine::NextFrame();
+engine::Routine LongWait() {
+    co_await engine::Wait(1e9f);
 }
 
-engine::Routine PolledFlag(const bool* flag) { co_await engine::WaitUntil([flag] { return *flag; }); }
+engine::Routine EveryFrame() {
+    for (;;)
+        co_await engine::NextFrame();
+}
+
+engine::Routine PolledFlag(const bool* flag) {
+    co_await engine::WaitUntil([flag] { return *flag; });
+}
 
 void BM_FrameWithWaitingRoutines(benchmark::State& state) {
     engine::World world(engine::World::Options{1.0f / 60, 1, {}});
@@ -72,7 +84,8 @@ BENCHMARK(BM_FrameWithWaitingRoutines)->Arg(10000)->Unit(benchmark::kMicrosecond
 void BM_FrameWithRoutinesResumingEveryFrame(benchmark::State& state) {
     engine::World world(engine::World::Options{1.0f / 60, 1, {}});
     int n = static_cast<int>(state.range(0));
-    for (int i = 0; i < n; ++i) world.CreateNode("n")->AddComponent<Mover>()->StartRoutine(EveryFrame());
+    for (int i = 0; i < n; ++i)
+        world.CreateNode("n")->AddComponent<Mover>()->StartRoutine(EveryFrame());
     RunFrames(state, world);
 }
 BENCHMARK(BM_FrameWithRoutinesResumingEveryFrame)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -24,13 +24,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <new>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-
 
 namespace {
 
@@ -119,13 +118,15 @@ void BM_HomeFrameUpdateAndDrawList(benchmark::State& state) {
         ++frames;
     }
     state.counters["items"] = static_cast<double>(list.order.size());
-    state.counters["allocsPerFrame"] = static_cast<double>(gAllocations.load() - before) / std::max<std::int64_t>(frames, 1);
+    state.counters["allocsPerFrame"] =
+        static_cast<double>(gAllocations.load() - before) / std::max<std::int64_t>(frames, 1);
 }
 BENCHMARK(BM_HomeFrameUpdateAndDrawList)->Unit(benchmark::kMicrosecond);
 
 void BM_HomeFrameUpdateOnly(benchmark::State& state) {
     Headless h;
-    for (auto _ : state) h.world.Frame();
+    for (auto _ : state)
+        h.world.Frame();
 }
 BENCHMARK(BM_HomeFrameUpdateOnly)->Unit(benchmark::kMicrosecond);
 
@@ -162,7 +163,8 @@ void BM_GameHomeFrameUpdateAndDrawList(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    for (int i = 0; i < 4 * 60; ++i) app->Step();
+    for (int i = 0; i < 4 * 60; ++i)
+        app->Step();
     if (app->world().scenes().ActiveSceneIndex() != kHomeScene) {
         state.SkipWithError("the home scene did not load");
         return;
@@ -188,7 +190,8 @@ void BM_StartToFirstFrameInProcess(benchmark::State& state) {
     options.dataDir = dir;
     for (auto _ : state) {
         std::string error;
-        auto app = App::Create(options, [](World& w) { w.scenes().RegisterBuilder(0, BuildHomeLike); }, error);
+        auto app = App::Create(
+            options, [](World& w) { w.scenes().RegisterBuilder(0, BuildHomeLike); }, error);
         if (!app) {
             state.SkipWithError(error.c_str());
             break;
@@ -223,8 +226,8 @@ void RunSpire(benchmark::State& state, bool window) {
                 setenv("SDL_AUDIODRIVER", "dummy", 1);
                 execl(bin.c_str(), "spire", "--frames", "1", "--data-dir", dir.c_str(), (char*)nullptr);
             } else {
-                execl(bin.c_str(), "spire", "--headless", "--script", script.c_str(), "--data-dir", dir.c_str(),
-                      (char*)nullptr);
+                execl(bin.c_str(), "spire", "--headless", "--script", script.c_str(), "--data-dir",
+                      dir.c_str(), (char*)nullptr);
             }
             _exit(127);
         }
@@ -237,8 +240,12 @@ void RunSpire(benchmark::State& state, bool window) {
     }
     std::filesystem::remove_all(dir);
 }
-void BM_ProcessStartToFirstFrameHeadless(benchmark::State& state) { RunSpire(state, false); }
-void BM_ProcessStartToFirstFrameWindow(benchmark::State& state) { RunSpire(state, true); }
+void BM_ProcessStartToFirstFrameHeadless(benchmark::State& state) {
+    RunSpire(state, false);
+}
+void BM_ProcessStartToFirstFrameWindow(benchmark::State& state) {
+    RunSpire(state, true);
+}
 BENCHMARK(BM_ProcessStartToFirstFrameHeadless)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 BENCHMARK(BM_ProcessStartToFirstFrameWindow)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 

@@ -27,7 +27,7 @@ PlayerData::Values BigRecord() {
 }
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "spire-bench-XXXXXX").string();
         if (::mkdtemp(tmpl.data())) path = tmpl;
@@ -42,14 +42,16 @@ public:
 
 void BM_EncodeRecord(benchmark::State& state) {
     const PlayerData::Values record = BigRecord();
-    for (auto _ : state) benchmark::DoNotOptimize(NrbfCodec::Write(record));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(NrbfCodec::Write(record));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(NrbfCodec::Write(record).size()));
 }
 BENCHMARK(BM_EncodeRecord);
 
 void BM_DecodeRecord(benchmark::State& state) {
     const std::vector<std::uint8_t> bytes = NrbfCodec::Write(BigRecord());
-    for (auto _ : state) benchmark::DoNotOptimize(NrbfCodec::Read(bytes));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(NrbfCodec::Read(bytes));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 BENCHMARK(BM_DecodeRecord);
@@ -65,7 +67,8 @@ BENCHMARK(BM_SaveToDisk)->Unit(benchmark::kMicrosecond);
 void BM_LoadFromDisk(benchmark::State& state) {
     TempDir dir;
     PlayerData(BigRecord()).Save();
-    for (auto _ : state) benchmark::DoNotOptimize(SaveLoadSystem::Load(PlayerData::SaveKey));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SaveLoadSystem::Load(PlayerData::SaveKey));
 }
 BENCHMARK(BM_LoadFromDisk)->Unit(benchmark::kMicrosecond);
 

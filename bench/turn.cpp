@@ -14,7 +14,6 @@
 #include <new>
 #include <string>
 
-
 namespace {
 
 SlotData Block(int x, int yOffset, EObject kind, int damage, int id = 0) {

@@ -33,9 +33,9 @@ struct AdError {
 struct AdInfo {
     std::string adUnitId;
     AdFormat format = AdFormat::Rewarded;
-    std::string networkName;  ///< the network that served it
-    std::string placement;    ///< as given to Show; empty when none
-    double revenue = 0.0;     ///< USD for this impression
+    std::string networkName; ///< the network that served it
+    std::string placement;   ///< as given to Show; empty when none
+    double revenue = 0.0;    ///< USD for this impression
 };
 
 struct AdReward {
@@ -61,7 +61,7 @@ enum class BannerPosition { TopCenter, BottomCenter };
 using Rgba = std::uint32_t;
 
 class AdMediation {
-public:
+  public:
     virtual ~AdMediation() = default;
 
     /// Starts the service with `sdkKey`; `onInitialized` runs on the main thread once it is ready.

@@ -18,13 +18,17 @@ struct AnalyticsParameter {
     std::string name;
     std::variant<std::string, std::int64_t, double> value;
 
-    static AnalyticsParameter Text(std::string name, std::string value) { return {std::move(name), std::move(value)}; }
-    static AnalyticsParameter Integer(std::string name, std::int64_t value) { return {std::move(name), value}; }
+    static AnalyticsParameter Text(std::string name, std::string value) {
+        return {std::move(name), std::move(value)};
+    }
+    static AnalyticsParameter Integer(std::string name, std::int64_t value) {
+        return {std::move(name), value};
+    }
     static AnalyticsParameter Double(std::string name, double value) { return {std::move(name), value}; }
 };
 
 class Analytics {
-public:
+  public:
     /// The name of the predefined app-open event.
     static constexpr std::string_view kAppOpenEvent = "app_open";
 

@@ -12,7 +12,7 @@ namespace sdk {
 using AttributionParameters = std::vector<std::pair<std::string, std::string>>;
 
 class Attribution {
-public:
+  public:
     virtual ~Attribution() = default;
     virtual void Start(const std::string& devKey, const std::string& appId) = 0;
     virtual void LogEvent(std::string_view name, const AttributionParameters& parameters) = 0;

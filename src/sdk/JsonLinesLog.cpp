@@ -44,7 +44,8 @@ std::int64_t JsonLinesLog::Append(const nlohmann::ordered_json& fields) {
     std::lock_guard lock(mutex);
     nlohmann::ordered_json record;
     record["seq"] = ++lastSeq;
-    for (const auto& [key, value] : fields.items()) record[key] = value;
+    for (const auto& [key, value] : fields.items())
+        record[key] = value;
     // Invalid UTF-8 in a name is written with replacement characters rather than dropping the line.
     std::string line = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::string error;

@@ -15,7 +15,7 @@
 namespace sdk {
 
 class JsonLinesLog {
-public:
+  public:
     using Listener = std::function<void(const std::string& line)>;
 
     JsonLinesLog(std::filesystem::path file, Logger logger);
@@ -29,12 +29,12 @@ public:
     /// Called with each new line, under the log's lock: it must not write to this log.
     void SetListener(Listener listener);
 
-private:
+  private:
     std::filesystem::path file;
     Logger logger;
     mutable std::mutex mutex;
     std::int64_t lastSeq = 0;
-    bool needsNewline = false;  // the file's last line was cut short (a crash mid-write)
+    bool needsNewline = false; // the file's last line was cut short (a crash mid-write)
     bool reportedFailure = false;
     std::vector<std::string> lines;
     Listener listener;

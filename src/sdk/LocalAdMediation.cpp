@@ -9,9 +9,12 @@ namespace sdk {
 
 std::string_view AdFormatName(AdFormat format) {
     switch (format) {
-    case AdFormat::Rewarded: return "REWARDED";
-    case AdFormat::Interstitial: return "INTERSTITIAL";
-    case AdFormat::Banner: return "BANNER";
+    case AdFormat::Rewarded:
+        return "REWARDED";
+    case AdFormat::Interstitial:
+        return "INTERSTITIAL";
+    case AdFormat::Banner:
+        return "BANNER";
     }
     return "REWARDED";
 }
@@ -49,8 +52,7 @@ struct LocalAdMediation::Impl {
 
     // Events are always delivered through the executor, never from inside the call that caused them,
     // so a handler may load or show again without re-entering the service.
-    template <class Fn>
-    void Emit(AdFormat format, Fn fn) {
+    template <class Fn> void Emit(AdFormat format, Fn fn) {
         context.Post([weak = self, format, fn = std::move(fn)] {
             if (auto s = weak.lock()) fn(s->events[static_cast<std::size_t>(format)]);
         });
@@ -101,8 +103,11 @@ struct LocalAdMediation::Impl {
         }
         Slot& slot = slots[{format, unit}];
         switch (slot.state) {
-        case SlotState::Loading: return;  // the load in flight answers this request too
-        case SlotState::Ready: EmitAd(slot.ad, &AdEvents::loaded); return;
+        case SlotState::Loading:
+            return; // the load in flight answers this request too
+        case SlotState::Ready:
+            EmitAd(slot.ad, &AdEvents::loaded);
+            return;
         case SlotState::Idle:
             slot.state = SlotState::Loading;
             slot.remaining = settings.adLoadLatencySeconds;
@@ -170,7 +175,8 @@ struct LocalAdMediation::Impl {
     BannerSlot* FindBanner(const std::string& unit, const char* operation) {
         auto it = banners.find(unit);
         if (it != banners.end()) return &it->second;
-        context.Log(LogLevel::Warning, std::string("ads: ") + operation + " of banner " + unit + " before it was created");
+        context.Log(LogLevel::Warning,
+                    std::string("ads: ") + operation + " of banner " + unit + " before it was created");
         return nullptr;
     }
 };
@@ -184,12 +190,14 @@ LocalAdMediation::~LocalAdMediation() = default;
 
 void LocalAdMediation::Initialize(const std::string& sdkKey, std::function<void()> onInitialized) {
     if (!impl->settings.adsEnabled) {
-        impl->context.Log(LogLevel::Error, "ads: advertisements are off because of the sdk settings errors above");
+        impl->context.Log(LogLevel::Error,
+                          "ads: advertisements are off because of the sdk settings errors above");
         return;
     }
     if (!IsValidAdSdkKey(sdkKey)) {
-        impl->context.Log(LogLevel::Error, "ads: SDK key " + MaskSecret(sdkKey) +
-                                               " is not 86 letters, digits, \"-\" or \"_\"; advertisements are off");
+        impl->context.Log(LogLevel::Error,
+                          "ads: SDK key " + MaskSecret(sdkKey) +
+                              " is not 86 letters, digits, \"-\" or \"_\"; advertisements are off");
         return;
     }
     impl->context.Log(LogLevel::Info, "ads: starting with SDK key " + MaskSecret(sdkKey) + ", behaviour " +
@@ -202,13 +210,17 @@ void LocalAdMediation::Initialize(const std::string& sdkKey, std::function<void(
     });
 }
 
-bool LocalAdMediation::IsInitialized() const { return impl->initialized; }
+bool LocalAdMediation::IsInitialized() const {
+    return impl->initialized;
+}
 
 void LocalAdMediation::SetEvents(AdFormat format, AdEvents events) {
     impl->events[static_cast<std::size_t>(format)] = std::move(events);
 }
 
-void LocalAdMediation::Load(AdFormat format, const std::string& adUnitId) { impl->Load(format, adUnitId); }
+void LocalAdMediation::Load(AdFormat format, const std::string& adUnitId) {
+    impl->Load(format, adUnitId);
+}
 
 bool LocalAdMediation::IsReady(AdFormat format, const std::string& adUnitId) const {
     auto it = impl->slots.find({format, adUnitId});
@@ -231,7 +243,7 @@ void LocalAdMediation::Show(AdFormat format, const std::string& adUnitId, const 
         impl->EmitDisplayFailed(ad, AdErrorCode::NotReady, "no advertisement is ready for this ad unit");
         return;
     }
-    it->second.state = Impl::SlotState::Idle;  // an advertisement is shown once
+    it->second.state = Impl::SlotState::Idle; // an advertisement is shown once
     ad = it->second.ad;
     ad.placement = placement;
     if (impl->behaviour == AdBehaviour::FailToShow) {
@@ -246,7 +258,8 @@ void LocalAdMediation::Show(AdFormat format, const std::string& adUnitId, const 
 
 void LocalAdMediation::CreateBanner(const std::string& adUnitId, BannerPosition position) {
     if (!impl->initialized) {
-        impl->context.Log(LogLevel::Warning, "ads: banner " + adUnitId + " created before the ad service started");
+        impl->context.Log(LogLevel::Warning,
+                          "ads: banner " + adUnitId + " created before the ad service started");
         return;
     }
     if (!IsValidAdUnitId(adUnitId)) {
@@ -296,9 +309,13 @@ void LocalAdMediation::Advance(double seconds) {
     impl->RunScreen(seconds);
 }
 
-const TestAdScreen& LocalAdMediation::Screen() const { return impl->screen; }
+const TestAdScreen& LocalAdMediation::Screen() const {
+    return impl->screen;
+}
 
-void LocalAdMediation::Close() { impl->CloseScreen(); }
+void LocalAdMediation::Close() {
+    impl->CloseScreen();
+}
 
 void LocalAdMediation::Click() {
     if (impl->screen.onScreen) impl->EmitAd(impl->screenAd, &AdEvents::clicked);
@@ -312,6 +329,8 @@ std::optional<BannerState> LocalAdMediation::Banner(const std::string& adUnitId)
     return state;
 }
 
-AdBehaviour LocalAdMediation::Behaviour() const { return impl->behaviour; }
+AdBehaviour LocalAdMediation::Behaviour() const {
+    return impl->behaviour;
+}
 
 } // namespace sdk

@@ -22,8 +22,8 @@ struct TestAdScreen {
     bool onScreen = false;
     AdFormat format = AdFormat::Rewarded;
     std::string adUnitId;
-    double secondsRemaining = 0.0;  ///< countdown to "watched"; 0 once it has run out
-    bool rewardEarned = false;      ///< rewarded only: the countdown ran out and the reward was granted
+    double secondsRemaining = 0.0; ///< countdown to "watched"; 0 once it has run out
+    bool rewardEarned = false;     ///< rewarded only: the countdown ran out and the reward was granted
 };
 
 struct BannerState {
@@ -35,7 +35,7 @@ struct BannerState {
 };
 
 class LocalAdMediation final : public AdMediation {
-public:
+  public:
     /// `seed` drives the fill draws. The behaviour is the settings' one, interactive when unset.
     LocalAdMediation(Context context, const SdkSettings& settings, std::uint32_t seed);
     ~LocalAdMediation() override;
@@ -68,7 +68,7 @@ public:
     std::optional<BannerState> Banner(const std::string& adUnitId) const;
     AdBehaviour Behaviour() const;
 
-private:
+  private:
     struct Impl;
     std::shared_ptr<Impl> impl;
 };

@@ -45,7 +45,9 @@ void LocalAnalytics::CheckAndFixDependencies(std::function<void(DependencyStatus
     });
 }
 
-void LocalAnalytics::LogEvent(std::string_view name) { log.Append(Event(name, nlohmann::ordered_json::array())); }
+void LocalAnalytics::LogEvent(std::string_view name) {
+    log.Append(Event(name, nlohmann::ordered_json::array()));
+}
 
 void LocalAnalytics::LogEvent(std::string_view name, const std::optional<std::string>& parameterName,
                               const std::optional<std::string>& parameterValue) {
@@ -54,7 +56,8 @@ void LocalAnalytics::LogEvent(std::string_view name, const std::optional<std::st
         nlohmann::ordered_json p;
         p["name"] = *parameterName;
         p["type"] = "string";
-        p["value"] = parameterValue ? nlohmann::ordered_json(*parameterValue) : nlohmann::ordered_json(nullptr);
+        p["value"] =
+            parameterValue ? nlohmann::ordered_json(*parameterValue) : nlohmann::ordered_json(nullptr);
         params.push_back(std::move(p));
     }
     log.Append(Event(name, std::move(params)));
@@ -62,11 +65,14 @@ void LocalAnalytics::LogEvent(std::string_view name, const std::optional<std::st
 
 void LocalAnalytics::LogEvent(std::string_view name, const std::vector<AnalyticsParameter>& parameters) {
     auto params = nlohmann::ordered_json::array();
-    for (const auto& p : parameters) params.push_back(Parameter(p));
+    for (const auto& p : parameters)
+        params.push_back(Parameter(p));
     log.Append(Event(name, std::move(params)));
 }
 
-void LocalAnalytics::LogAppOpen() { LogEvent(kAppOpenEvent); }
+void LocalAnalytics::LogAppOpen() {
+    LogEvent(kAppOpenEvent);
+}
 
 void LocalAnalytics::SetUserProperty(std::string_view name, std::string_view value) {
     nlohmann::ordered_json line;

@@ -12,7 +12,7 @@
 namespace sdk {
 
 class LocalAnalytics final : public Analytics {
-public:
+  public:
     LocalAnalytics(Context context, const SdkSettings& settings);
 
     void CheckAndFixDependencies(std::function<void(DependencyStatus)> done) override;
@@ -27,7 +27,7 @@ public:
     std::vector<std::string> Lines() const { return log.Lines(); }
     void SetListener(JsonLinesLog::Listener listener) { log.SetListener(std::move(listener)); }
 
-private:
+  private:
     Context context;
     DependencyStatus dependency;
     JsonLinesLog log;

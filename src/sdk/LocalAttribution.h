@@ -10,7 +10,7 @@
 namespace sdk {
 
 class LocalAttribution final : public Attribution {
-public:
+  public:
     explicit LocalAttribution(Context context);
 
     void Start(const std::string& devKey, const std::string& appId) override;
@@ -19,7 +19,7 @@ public:
     std::vector<std::string> Lines() const { return log.Lines(); }
     void SetListener(JsonLinesLog::Listener listener) { log.SetListener(std::move(listener)); }
 
-private:
+  private:
     Context context;
     JsonLinesLog log;
 };

@@ -21,18 +21,24 @@ std::string UtcText(std::int64_t seconds) {
     return buffer;
 }
 
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 } // namespace
 
-LocalNotifications::LocalNotifications(Context c) : context(std::move(c)), file(context.dataDirectory / "notifications.json") {
+LocalNotifications::LocalNotifications(Context c)
+    : context(std::move(c)), file(context.dataDirectory / "notifications.json") {
     Load();
 }
 
-std::int64_t LocalNotifications::NowSeconds() const { return FloorDiv(context.NowMillis(), 1000); }
+std::int64_t LocalNotifications::NowSeconds() const {
+    return FloorDiv(context.NowMillis(), 1000);
+}
 
 void LocalNotifications::RegisterChannel(const NotificationChannel& channel) {
-    auto it = std::find_if(channels.begin(), channels.end(), [&](const auto& c) { return c.id == channel.id; });
+    auto it =
+        std::find_if(channels.begin(), channels.end(), [&](const auto& c) { return c.id == channel.id; });
     if (it != channels.end())
         *it = channel;
     else
@@ -42,12 +48,14 @@ void LocalNotifications::RegisterChannel(const NotificationChannel& channel) {
 
 int LocalNotifications::Schedule(const Notification& notification, const std::string& channelId) {
     if (std::none_of(channels.begin(), channels.end(), [&](const auto& c) { return c.id == channelId; })) {
-        context.Log(LogLevel::Error, "notifications: channel \"" + channelId + "\" is not registered; nothing scheduled");
+        context.Log(LogLevel::Error,
+                    "notifications: channel \"" + channelId + "\" is not registered; nothing scheduled");
         return 0;
     }
     entries.push_back(Entry{nextId++, channelId, notification});
     context.Log(LogLevel::Info, "notifications: \"" + notification.title + "\" scheduled for " +
-                                    UtcText(notification.fireTime) + " (id " + std::to_string(entries.back().id) + ")");
+                                    UtcText(notification.fireTime) + " (id " +
+                                    std::to_string(entries.back().id) + ")");
     Save();
     return entries.back().id;
 }
@@ -55,7 +63,8 @@ int LocalNotifications::Schedule(const Notification& notification, const std::st
 NotificationStatus LocalNotifications::Status(int id) const {
     auto it = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.id == id; });
     if (it == entries.end()) return NotificationStatus::Unknown;
-    return it->notification.fireTime <= NowSeconds() ? NotificationStatus::Delivered : NotificationStatus::Scheduled;
+    return it->notification.fireTime <= NowSeconds() ? NotificationStatus::Delivered
+                                                     : NotificationStatus::Scheduled;
 }
 
 void LocalNotifications::CancelAllDisplayed() {
@@ -75,10 +84,11 @@ void LocalNotifications::Save() {
     root["next_id"] = nextId;
     root["channels"] = nlohmann::ordered_json::array();
     for (const auto& c : channels)
-        root["channels"].push_back({{"id", c.id},
-                                    {"name", c.name},
-                                    {"description", c.description},
-                                    {"importance", kImportanceNames[static_cast<std::size_t>(c.importance)]}});
+        root["channels"].push_back(
+            {{"id", c.id},
+             {"name", c.name},
+             {"description", c.description},
+             {"importance", kImportanceNames[static_cast<std::size_t>(c.importance)]}});
     root["notifications"] = nlohmann::ordered_json::array();
     for (const auto& e : entries)
         root["notifications"].push_back({{"id", e.id},
@@ -90,7 +100,8 @@ void LocalNotifications::Save() {
                                          {"fire_time", e.notification.fireTime},
                                          {"fire_time_utc", UtcText(e.notification.fireTime)}});
     std::string error;
-    if (!WriteTextFileAtomically(file, root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", &error))
+    if (!WriteTextFileAtomically(
+            file, root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", &error))
         context.Log(LogLevel::Error, "notifications: cannot save: " + error);
 }
 
@@ -113,11 +124,12 @@ void LocalNotifications::Load() {
     if (root.is_discarded() || !root.is_object()) return fail("not a JSON object");
     try {
         for (const auto& c : root.value("channels", nlohmann::json::array())) {
-            NotificationChannel channel{c.at("id").get<std::string>(), c.value("name", ""), c.value("description", ""),
-                                        NotificationImportance::Default};
+            NotificationChannel channel{c.at("id").get<std::string>(), c.value("name", ""),
+                                        c.value("description", ""), NotificationImportance::Default};
             auto importance = c.value("importance", std::string("default"));
             auto found = std::find(kImportanceNames.begin(), kImportanceNames.end(), importance);
-            if (found == kImportanceNames.end()) return fail("channel \"" + channel.id + "\": unknown importance");
+            if (found == kImportanceNames.end())
+                return fail("channel \"" + channel.id + "\": unknown importance");
             channel.importance = static_cast<NotificationImportance>(found - kImportanceNames.begin());
             channels.push_back(std::move(channel));
         }
@@ -126,8 +138,9 @@ void LocalNotifications::Load() {
             Entry e;
             e.id = n.at("id").get<int>();
             e.channelId = n.at("channel").get<std::string>();
-            e.notification = Notification{n.value("title", ""), n.value("text", ""), n.value("small_icon", ""),
-                                          n.value("large_icon", ""), n.at("fire_time").get<std::int64_t>()};
+            e.notification =
+                Notification{n.value("title", ""), n.value("text", ""), n.value("small_icon", ""),
+                             n.value("large_icon", ""), n.at("fire_time").get<std::int64_t>()};
             highest = std::max(highest, e.id);
             entries.push_back(std::move(e));
         }

@@ -11,7 +11,7 @@
 namespace sdk {
 
 class LocalNotifications final : public Notifications {
-public:
+  public:
     struct Entry {
         int id = 0;
         std::string channelId;
@@ -32,7 +32,7 @@ public:
     const std::vector<Entry>& Entries() const { return entries; }
     const std::filesystem::path& File() const { return file; }
 
-private:
+  private:
     std::int64_t NowSeconds() const;
     void Load();
     void Save();

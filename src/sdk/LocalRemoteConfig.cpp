@@ -63,21 +63,26 @@ struct LocalRemoteConfig::Impl {
     std::map<std::string, std::int64_t> defaults;
     std::map<std::string, std::int64_t> fetched;
     std::map<std::string, std::int64_t> active;
-    bool fetchedActivated = true;  // nothing waits for activation before the first successful fetch
+    bool fetchedActivated = true; // nothing waits for activation before the first successful fetch
     FetchInfo last;
 
-    void Complete(FetchResult result, std::vector<std::string> warnings, std::function<void(const FetchResult&)> done) {
-        context.Post([weak = self, result = std::move(result), warnings = std::move(warnings), done = std::move(done)] {
+    void Complete(FetchResult result, std::vector<std::string> warnings,
+                  std::function<void(const FetchResult&)> done) {
+        context.Post([weak = self, result = std::move(result), warnings = std::move(warnings),
+                      done = std::move(done)] {
             auto s = weak.lock();
             if (!s) return;
-            for (const auto& w : warnings) s->context.Log(LogLevel::Warning, "remote config: " + w);
-            if (!result.succeeded) s->context.Log(LogLevel::Warning, "remote config: fetch failed: " + result.error);
+            for (const auto& w : warnings)
+                s->context.Log(LogLevel::Warning, "remote config: " + w);
+            if (!result.succeeded)
+                s->context.Log(LogLevel::Warning, "remote config: fetch failed: " + result.error);
             if (done) done(result);
         });
     }
 };
 
-LocalRemoteConfig::LocalRemoteConfig(Context context, const SdkSettings& settings) : impl(std::make_shared<Impl>()) {
+LocalRemoteConfig::LocalRemoteConfig(Context context, const SdkSettings& settings)
+    : impl(std::make_shared<Impl>()) {
     impl->file = settings.remoteConfigFile.empty() ? context.dataDirectory / "remote_config.json"
                                                    : settings.remoteConfigFile;
     impl->context = std::move(context);
@@ -96,13 +101,14 @@ void LocalRemoteConfig::SetDefaults(const std::map<std::string, std::int64_t>& d
     impl->defaults = defaults;
 }
 
-void LocalRemoteConfig::Fetch(std::int64_t cacheExpirationSeconds, std::function<void(const FetchResult&)> done) {
+void LocalRemoteConfig::Fetch(std::int64_t cacheExpirationSeconds,
+                              std::function<void(const FetchResult&)> done) {
     const std::int64_t now = impl->context.NowMillis();
     {
         std::lock_guard lock(impl->mutex);
         if (impl->last.status == FetchStatus::Success && cacheExpirationSeconds > 0 &&
             now - impl->last.fetchTimeMillis < cacheExpirationSeconds * 1000) {
-            impl->Complete(FetchResult{true, {}}, {}, std::move(done));  // served from the cache
+            impl->Complete(FetchResult{true, {}}, {}, std::move(done)); // served from the cache
             return;
         }
         impl->last.status = FetchStatus::Pending;
@@ -170,6 +176,8 @@ std::int64_t LocalRemoteConfig::GetInt(std::string_view key) const {
     return 0;
 }
 
-const std::filesystem::path& LocalRemoteConfig::File() const { return impl->file; }
+const std::filesystem::path& LocalRemoteConfig::File() const {
+    return impl->file;
+}
 
 } // namespace sdk

@@ -18,7 +18,7 @@
 namespace sdk {
 
 class LocalRemoteConfig final : public RemoteConfig {
-public:
+  public:
     static constexpr std::int64_t kThrottleSeconds = 3600;
 
     LocalRemoteConfig(Context context, const SdkSettings& settings);
@@ -35,14 +35,14 @@ public:
 
     const std::filesystem::path& File() const;
 
-private:
+  private:
     struct Impl;
     struct Worker {
         std::shared_ptr<std::atomic<bool>> finished;
         std::jthread thread;
     };
     std::shared_ptr<Impl> impl;
-    std::vector<Worker> workers;  // declared after impl: joined before it goes
+    std::vector<Worker> workers; // declared after impl: joined before it goes
 };
 
 } // namespace sdk

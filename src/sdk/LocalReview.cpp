@@ -40,15 +40,18 @@ void LocalReview::LaunchReviewDialog(const ReviewTicket& ticket, std::function<v
         if (!s) return;
         if (s->unused.erase(id)) {
             s->launched.push_back(id);
-            s->context.Log(LogLevel::Info, "review: review dialog launched with ticket " + std::to_string(id));
+            s->context.Log(LogLevel::Info,
+                           "review: review dialog launched with ticket " + std::to_string(id));
         } else {
-            s->context.Log(LogLevel::Warning,
-                           "review: ticket " + std::to_string(id) + " was never given or already used; no dialog");
+            s->context.Log(LogLevel::Warning, "review: ticket " + std::to_string(id) +
+                                                  " was never given or already used; no dialog");
         }
         if (done) done();
     });
 }
 
-std::vector<std::uint64_t> LocalReview::LaunchedDialogs() const { return impl->launched; }
+std::vector<std::uint64_t> LocalReview::LaunchedDialogs() const {
+    return impl->launched;
+}
 
 } // namespace sdk

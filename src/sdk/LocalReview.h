@@ -12,7 +12,7 @@
 namespace sdk {
 
 class LocalReview final : public Review {
-public:
+  public:
     LocalReview(Context context, const SdkSettings& settings);
 
     void RequestReviewTicket(std::function<void(const ReviewTicketResult&)> done) override;
@@ -21,7 +21,7 @@ public:
     /// Tickets of the dialogs launched so far, in order.
     std::vector<std::uint64_t> LaunchedDialogs() const;
 
-private:
+  private:
     struct Impl;
     std::shared_ptr<Impl> impl;
 };

@@ -17,9 +17,12 @@ LocalSocial::LocalSocial(Context context, const SdkSettings& settings) : impl(st
     impl->self = impl;
 }
 
-bool LocalSocial::IsInitialized() const { return impl->initialized; }
+bool LocalSocial::IsInitialized() const {
+    return impl->initialized;
+}
 
-void LocalSocial::Initialize(std::function<void()> onInitialized, std::function<void(bool)> onVisibilityChanged) {
+void LocalSocial::Initialize(std::function<void()> onInitialized,
+                             std::function<void(bool)> onVisibilityChanged) {
     impl->visibility = std::move(onVisibilityChanged);
     impl->context.Post([weak = impl->self, done = std::move(onInitialized)] {
         auto s = weak.lock();
@@ -37,7 +40,8 @@ void LocalSocial::ActivateApp() {
         return;
     }
     ++impl->activations;
-    impl->context.Log(LogLevel::Info, "social: app activation recorded (" + std::to_string(impl->activations) + ")");
+    impl->context.Log(LogLevel::Info,
+                      "social: app activation recorded (" + std::to_string(impl->activations) + ")");
 }
 
 void LocalSocial::SimulateVisibility(bool gameShown) {
@@ -47,6 +51,8 @@ void LocalSocial::SimulateVisibility(bool gameShown) {
     });
 }
 
-int LocalSocial::Activations() const { return impl->activations; }
+int LocalSocial::Activations() const {
+    return impl->activations;
+}
 
 } // namespace sdk

@@ -10,7 +10,7 @@
 namespace sdk {
 
 class LocalSocial final : public Social {
-public:
+  public:
     LocalSocial(Context context, const SdkSettings& settings);
 
     bool IsInitialized() const override;
@@ -22,7 +22,7 @@ public:
     void SimulateVisibility(bool gameShown);
     int Activations() const;
 
-private:
+  private:
     struct Impl;
     std::shared_ptr<Impl> impl;
 };

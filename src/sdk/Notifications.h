@@ -20,17 +20,17 @@ struct Notification {
     std::string text;
     std::string smallIcon;
     std::string largeIcon;
-    std::int64_t fireTime = 0;  ///< seconds since 1970-01-01 UTC
+    std::int64_t fireTime = 0; ///< seconds since 1970-01-01 UTC
 };
 
 enum class NotificationStatus {
-    Unknown,    ///< never scheduled, cancelled, or removed after display
-    Scheduled,  ///< waiting for its fire time
-    Delivered,  ///< its fire time has passed; it is displayed
+    Unknown,   ///< never scheduled, cancelled, or removed after display
+    Scheduled, ///< waiting for its fire time
+    Delivered, ///< its fire time has passed; it is displayed
 };
 
 class Notifications {
-public:
+  public:
     virtual ~Notifications() = default;
     /// Registering an existing channel again updates it.
     virtual void RegisterChannel(const NotificationChannel& channel) = 0;

@@ -9,13 +9,13 @@
 namespace sdk {
 
 class RecordingVibrator final : public Vibrator {
-public:
+  public:
     explicit RecordingVibrator(Logger logger) : logger(std::move(logger)) {}
 
     void Vibrate(std::int64_t milliseconds) override;
     const std::vector<std::int64_t>& Vibrations() const { return vibrations; }
 
-private:
+  private:
     Logger logger;
     std::vector<std::int64_t> vibrations;
 };

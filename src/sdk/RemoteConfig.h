@@ -11,25 +11,25 @@ namespace sdk {
 
 enum class FetchStatus {
     NoFetchYet,
-    Pending,    ///< a fetch is running
+    Pending, ///< a fetch is running
     Success,
-    Failure,    ///< failed for a reason other than throttling (offline, no config, bad config)
-    Throttled,  ///< refused by the service until `throttledEndMillis`
+    Failure,   ///< failed for a reason other than throttling (offline, no config, bad config)
+    Throttled, ///< refused by the service until `throttledEndMillis`
 };
 
 struct FetchInfo {
     FetchStatus status = FetchStatus::NoFetchYet;
-    std::int64_t fetchTimeMillis = 0;     ///< start of the last successful fetch (epoch ms); 0 before one
-    std::int64_t throttledEndMillis = 0;  ///< when status is Throttled: when fetching is allowed again
+    std::int64_t fetchTimeMillis = 0;    ///< start of the last successful fetch (epoch ms); 0 before one
+    std::int64_t throttledEndMillis = 0; ///< when status is Throttled: when fetching is allowed again
 };
 
 struct FetchResult {
     bool succeeded = false;
-    std::string error;  ///< why it failed; empty on success
+    std::string error; ///< why it failed; empty on success
 };
 
 class RemoteConfig {
-public:
+  public:
     virtual ~RemoteConfig() = default;
 
     /// Values served for keys that nothing activated has.

@@ -14,11 +14,11 @@ struct ReviewTicket {
 struct ReviewTicketResult {
     bool ok = false;
     ReviewTicket ticket;
-    std::string error;  ///< why no ticket was given; empty when ok
+    std::string error; ///< why no ticket was given; empty when ok
 };
 
 class Review {
-public:
+  public:
     virtual ~Review() = default;
     /// `done` runs on the main thread.
     virtual void RequestReviewTicket(std::function<void(const ReviewTicketResult&)> done) = 0;

@@ -22,10 +22,10 @@ using Logger = std::function<void(int level, std::string_view message)>;
 using WallClock = std::function<std::int64_t()>;
 
 struct Context {
-    Executor mainThread;                  ///< empty: callbacks run inline (only sensible in tools)
-    Logger logger;                        ///< empty: lines are dropped
-    std::filesystem::path dataDirectory;  ///< where the stand-ins keep their files
-    WallClock clock;                      ///< empty: the system clock
+    Executor mainThread;                 ///< empty: callbacks run inline (only sensible in tools)
+    Logger logger;                       ///< empty: lines are dropped
+    std::filesystem::path dataDirectory; ///< where the stand-ins keep their files
+    WallClock clock;                     ///< empty: the system clock
 
     void Post(Task task) const;
     void Log(LogLevel level, std::string_view message) const;

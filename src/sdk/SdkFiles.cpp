@@ -63,7 +63,8 @@ bool WriteTextFileAtomically(const std::filesystem::path& path, std::string_view
     return true;
 }
 
-std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::string* error, bool* missing) {
+std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::string* error,
+                                        bool* missing) {
     if (missing) *missing = false;
     int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0) {

@@ -6,7 +6,7 @@
 namespace sdk {
 
 class Social {
-public:
+  public:
     virtual ~Social() = default;
     virtual bool IsInitialized() const = 0;
     /// `onInitialized` runs on the main thread when initialisation ends (check IsInitialized);

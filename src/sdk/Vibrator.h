@@ -5,7 +5,7 @@
 namespace sdk {
 
 class Vibrator {
-public:
+  public:
     virtual ~Vibrator() = default;
     virtual void Vibrate(std::int64_t milliseconds) = 0;
 };

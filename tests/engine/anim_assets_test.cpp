@@ -26,20 +26,38 @@ const std::vector<Expected>& Characters() {
     static const std::vector<Expected> all = {
         {"hero",
          {"default", "skin1", "skin2", "skin3", "skin4", "skin5"},
-         {"idle", "walk", "walk2", "walk_sword", "walk_sword2", "walk_axe", "attack_hand1", "attack_hand2",
-          "attack_sword1", "attack_sword2", "attack_sword3", "attack_glove1", "attack_glove2", "attack_stick1",
-          "attack_stick2", "get_hit", "die", "get_item", "win", "cau_hon", "shot_arrow"},
+         {"idle",          "walk",          "walk2",         "walk_sword",    "walk_sword2",
+          "walk_axe",      "attack_hand1",  "attack_hand2",  "attack_sword1", "attack_sword2",
+          "attack_sword3", "attack_glove1", "attack_glove2", "attack_stick1", "attack_stick2",
+          "get_hit",       "die",           "get_item",      "win",           "cau_hon",
+          "shot_arrow"},
          {{"mat", {"nvc/matmo", "nvc/matnham"}},
           {"nvc/s10/miengcuoi", {"nvc/s1/miengcuoi", "nvc/s1/miengtuc"}},
-          {"sword/Layer 1", {"weapon/sword1", "weapon/sword2", "weapon/sword3", "weapon/axe1", "weapon/axe2",
-                             "weapon/axe3", "weapon/stick1", "weapon/stick2", "weapon/stick3", "weapon/bow"}},
+          {"sword/Layer 1",
+           {"weapon/sword1", "weapon/sword2", "weapon/sword3", "weapon/axe1", "weapon/axe2", "weapon/axe3",
+            "weapon/stick1", "weapon/stick2", "weapon/stick3", "weapon/bow"}},
           {"update1/item/Layer 67", {"item/glove"}}},
-         {{"attack_hand1", "hit"}, {"attack_hand2", "hit"}, {"attack_sword1", "hit"}, {"attack_sword2", "hit"},
-          {"attack_sword3", "hit"}, {"attack_glove1", "hit"}, {"attack_glove2", "hit"}, {"attack_stick1", "hit"},
-          {"attack_stick2", "hit"}, {"shot_arrow", "banten"}},
-         {{"walk", "buoc_chan"}, {"walk2", "buoc_chan"}, {"walk_sword", "buoc_chan"}, {"walk_sword2", "buoc_chan"},
+         {{"attack_hand1", "hit"},
+          {"attack_hand2", "hit"},
+          {"attack_sword1", "hit"},
+          {"attack_sword2", "hit"},
+          {"attack_sword3", "hit"},
+          {"attack_glove1", "hit"},
+          {"attack_glove2", "hit"},
+          {"attack_stick1", "hit"},
+          {"attack_stick2", "hit"},
+          {"shot_arrow", "banten"}},
+         {{"walk", "buoc_chan"},
+          {"walk2", "buoc_chan"},
+          {"walk_sword", "buoc_chan"},
+          {"walk_sword2", "buoc_chan"},
           {"walk_axe", "buoc_chan"}}},
-        {"goblin", {"default"}, {"idle", "attack", "attack2", "die"}, {}, {{"attack", "hit"}, {"attack2", "hit"}}, {}},
+        {"goblin",
+         {"default"},
+         {"idle", "attack", "attack2", "die"},
+         {},
+         {{"attack", "hit"}, {"attack2", "hit"}},
+         {}},
         {"slime", {"default"}, {"idle", "attack", "die"}, {}, {{"attack", "hit"}}, {}},
         {"bat", {"default"}, {"idle", "attack"}, {}, {{"attack", "hit"}}, {}},
         {"princess", {"default"}, {"nhot", "idle", "happy"}, {}, {}, {}},
@@ -52,7 +70,8 @@ const std::vector<Expected>& Characters() {
 
 int CountKeys(const Animation& animation, const char* event) {
     int n = 0;
-    for (const EventKey& key : animation.events) n += key.data->name == event;
+    for (const EventKey& key : animation.events)
+        n += key.data->name == event;
     return n;
 }
 
@@ -61,8 +80,10 @@ TEST(AnimAssets, EveryCharacterLoadsWithTheNamesTheGameUses) {
         std::string error;
         const auto data = SkeletonJson::Load(Assets / "skeletons" / (std::string(c.file) + ".json"), &error);
         ASSERT_TRUE(data) << error;
-        for (const char* skin : c.skins) EXPECT_TRUE(data->FindSkin(skin)) << c.file << " skin " << skin;
-        for (const char* name : c.animations) EXPECT_TRUE(data->FindAnimation(name)) << c.file << " animation " << name;
+        for (const char* skin : c.skins)
+            EXPECT_TRUE(data->FindSkin(skin)) << c.file << " skin " << skin;
+        for (const char* name : c.animations)
+            EXPECT_TRUE(data->FindAnimation(name)) << c.file << " animation " << name;
         for (const auto& [slot, names] : c.attachments) {
             const SlotData* s = data->FindSlot(slot);
             ASSERT_TRUE(s) << c.file << " slot " << slot;
@@ -89,7 +110,8 @@ TEST(AnimAssets, EachBlowLandsOnceAndEarlyEnough) {
         for (const auto& [animation, event] : c.blows) {
             const Animation* a = data->FindAnimation(animation);
             ASSERT_TRUE(a) << c.file << " " << animation;
-            ASSERT_EQ(CountKeys(*a, event), 1) << c.file << " " << animation << ": one \"" << event << "\" per blow";
+            ASSERT_EQ(CountKeys(*a, event), 1)
+                << c.file << " " << animation << ": one \"" << event << "\" per blow";
             for (const EventKey& key : a->events) {
                 if (key.data->name == event) {
                     EXPECT_LE(key.time, a->duration - LatestBeforeEnd) << c.file << " " << animation;

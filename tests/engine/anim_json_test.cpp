@@ -99,7 +99,8 @@ TEST(AnimJson, DurationIsTheLatestKeyOfAnyTimeline) {
     } cases[] = {
         {R"({ "bones": { "arm": { "scale": [ { "time": 1.5, "x": 2 } ] } } })", 1.5f},
         {R"({ "slots": { "body": { "color": [ { "color": "ffffffff" }, { "time": 0.75, "color": "00000000" } ] } },
-             "bones": { "arm": { "rotate": [ { "time": 0.5 } ] } } })", 0.75f},
+             "bones": { "arm": { "rotate": [ { "time": 0.5 } ] } } })",
+         0.75f},
         {R"({ "slots": { "hand": { "attachment": [ { "time": 2, "name": "fist" } ] } } })", 2.0f},
         {R"({})", 0.0f},
     };
@@ -119,15 +120,20 @@ TEST(AnimJson, ReportsWhereAFileIsWrong) {
         const char* expected;
     } cases[] = {
         {[](Json& j) { j.erase("bones"); }, "test.json: bones: must be a non-empty array"},
-        {[](Json& j) { j["bones"][1]["parent"] = "leg"; }, "bones[1].parent: bone \"leg\" is not defined before this one"},
-        {[](Json& j) { j["bones"][1].erase("parent"); }, "bones[1]: only the first bone may lack a \"parent\""},
+        {[](Json& j) { j["bones"][1]["parent"] = "leg"; },
+         "bones[1].parent: bone \"leg\" is not defined before this one"},
+        {[](Json& j) { j["bones"][1].erase("parent"); },
+         "bones[1]: only the first bone may lack a \"parent\""},
         {[](Json& j) { j["bones"][1]["name"] = "root"; }, "bones[1].name: bone \"root\" is defined twice"},
         {[](Json& j) { j["bones"][1]["x"] = "five"; }, "bones[1].x: must be a number"},
-        {[](Json& j) { j["bones"][1]["transform"] = "noScale"; }, "bones[1].transform: inheritance \"noScale\" is not supported"},
+        {[](Json& j) { j["bones"][1]["transform"] = "noScale"; },
+         "bones[1].transform: inheritance \"noScale\" is not supported"},
         {[](Json& j) { j["slots"][0]["bone"] = "leg"; }, "slots[0].bone: no bone named \"leg\""},
         {[](Json& j) { j["slots"][0]["color"] = "red"; }, "slots[0].color: must be a colour string"},
-        {[](Json& j) { j["slots"][0]["attachment"] = "bodyy"; }, "slots[0].attachment: no skin has attachment \"bodyy\" for slot \"body\""},
-        {[](Json& j) { j["skins"][0]["attachments"]["leg"] = Json::object(); }, "skins[0].attachments.leg: no slot named \"leg\""},
+        {[](Json& j) { j["slots"][0]["attachment"] = "bodyy"; },
+         "slots[0].attachment: no skin has attachment \"bodyy\" for slot \"body\""},
+        {[](Json& j) { j["skins"][0]["attachments"]["leg"] = Json::object(); },
+         "skins[0].attachments.leg: no slot named \"leg\""},
         {[](Json& j) { j["skins"][0]["attachments"]["hand"]["fist"]["type"] = "mesh"; },
          "skins[0].attachments.hand.fist.type: attachment type \"mesh\" is not supported"},
         {[](Json& j) { j["skins"][0]["attachments"]["hand"]["fist"].erase("width"); },
@@ -151,8 +157,11 @@ TEST(AnimJson, ReportsWhereAFileIsWrong) {
         {[](Json& j) { j["animations"]["attack"]["bones"]["arm"]["rotate"][1]["curve"] = "bouncy"; },
          "rotate[1].curve: must be \"stepped\", \"linear\" or a number"},
         {[](Json& j) { j["animations"]["attack"]["slots"]["hand"]["attachment"][0]["name"] = "sword"; },
-         "animations.attack.slots.hand.attachment[0].name: no skin has attachment \"sword\" for slot \"hand\""},
-        {[](Json& j) { j["animations"]["attack"]["slots"]["hand"]["twoColor"] = Json::array({Json::object()}); },
+         "animations.attack.slots.hand.attachment[0].name: no skin has attachment \"sword\" for slot "
+         "\"hand\""},
+        {[](Json& j) {
+             j["animations"]["attack"]["slots"]["hand"]["twoColor"] = Json::array({Json::object()});
+         },
          "animations.attack.slots.hand.twoColor: unknown slot timeline"},
         {[](Json& j) { j["animations"]["attack"]["events"][0]["name"] = "boom"; },
          "animations.attack.events[0].name: no event named \"boom\""},
@@ -160,8 +169,10 @@ TEST(AnimJson, ReportsWhereAFileIsWrong) {
          "animations.attack.events[1].time: keys must be in time order"},
         {[](Json& j) { j["animations"]["attack"]["drawOrder"] = Json::array({Json::object()}); },
          "animations.attack.drawOrder: is not supported by this runtime"},
-        {[](Json& j) { j["ik"] = Json::array({Json::object()}); }, "test.json: ik: is not supported by this runtime"},
-        {[](Json& j) { j["skeleton"]["spine"] = "4.2.22"; }, "skeleton.spine: format version \"4.2.22\" is not supported"},
+        {[](Json& j) { j["ik"] = Json::array({Json::object()}); },
+         "test.json: ik: is not supported by this runtime"},
+        {[](Json& j) { j["skeleton"]["spine"] = "4.2.22"; },
+         "skeleton.spine: format version \"4.2.22\" is not supported"},
     };
     for (const Case& c : cases) {
         Json j = BaseFile();
@@ -191,7 +202,8 @@ TEST(AnimJson, AcceptsTheSkinsObjectLayoutAndArrayCurves) {
 }
 
 TEST(AnimJson, CacheLoadsEachFileOnceAndRetriesAFailedOne) {
-    const auto dir = std::filesystem::temp_directory_path() / ("spire-anim-cache-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("spire-anim-cache-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto path = dir / "hero.json";
     LogCapture log;

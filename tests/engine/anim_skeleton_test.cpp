@@ -60,13 +60,14 @@ TEST(AnimSkeleton, WorldTransformsFollowParentRotationAndScale) {
         float upperRotation, upperScaleX, upperScaleY;
         float lowerX, lowerY, lowerRotation;
         float skeletonScaleX;
-        float worldX, worldY;  // where the lower bone's origin lands
-        float axisX, axisY;    // where the lower bone's x axis points (its world matrix applied to (1, 0))
+        float worldX, worldY; // where the lower bone's origin lands
+        float axisX, axisY;   // where the lower bone's x axis points (its world matrix applied to (1, 0))
     } cases[] = {
         {"no parent change", 0, 1, 1, 10, 0, 0, 1, 10, 0, 1, 0},
         {"parent turned a quarter", 90, 1, 1, 10, 0, 0, 1, 0, 10, 0, 1},
         {"parent scaled along its x", 0, 2, 1, 10, 5, 0, 1, 20, 5, 2, 0},
-        {"parent turned then scaled: scale acts along the parent's own axis", 90, 2, 1, 10, 0, 0, 1, 0, 20, 0, 2},
+        {"parent turned then scaled: scale acts along the parent's own axis", 90, 2, 1, 10, 0, 0, 1, 0, 20, 0,
+         2},
         {"rotations add up", 30, 1, 1, 0, 0, 60, 1, 0, 0, 0, 1},
         {"the skeleton flipped", 0, 1, 1, 10, 3, 0, -1, -10, 3, -1, 0},
         {"parent squashed along its y", 0, 1, 0.5f, 10, 10, 90, 1, 10, 5, 0, 0.5f},
@@ -120,7 +121,8 @@ TEST(AnimSkeleton, SkinsSwitchTheOutfitPicturesByName) {
     EXPECT_EQ(PictureOf(skeleton, "mat"), "eyes_open") << "skin2 has no eyes of its own: the default skin's";
     EXPECT_EQ(PictureOf(skeleton, "weapon"), "club") << "no skin but skin1 has a club: the slot keeps it";
     skeleton.SetSlotsToSetupPose();
-    EXPECT_EQ(PictureOf(skeleton, "mat"), "eyes_open") << "back to setup, looked up through skin2 then default";
+    EXPECT_EQ(PictureOf(skeleton, "mat"), "eyes_open")
+        << "back to setup, looked up through skin2 then default";
 
     EXPECT_FALSE(skeleton.SetSkin("skin9"));
     EXPECT_TRUE(log.Contains("skel.json: no skin named \"skin9\"")) << log.Text();
@@ -136,8 +138,8 @@ TEST(AnimSkeleton, SetAttachmentShowsEmptiesOrRefuses) {
         const char* slot;
         const char* attachment;
         bool accepted;
-        const char* picture;  // of that slot afterwards
-        const char* logged;   // fragment of the error, or null
+        const char* picture; // of that slot afterwards
+        const char* logged;  // fragment of the error, or null
     } cases[] = {
         {"mat", "eyes_shut", true, "eyes_shut", nullptr},
         {"weapon", "sword", true, "sword", nullptr},

@@ -27,11 +27,16 @@ constexpr const char* File = R"({
 
 const char* KindName(AnimationEventType type) {
     switch (type) {
-    case AnimationEventType::Start: return "start";
-    case AnimationEventType::Interrupt: return "interrupt";
-    case AnimationEventType::End: return "end";
-    case AnimationEventType::Complete: return "complete";
-    case AnimationEventType::Event: return "event";
+    case AnimationEventType::Start:
+        return "start";
+    case AnimationEventType::Interrupt:
+        return "interrupt";
+    case AnimationEventType::End:
+        return "end";
+    case AnimationEventType::Complete:
+        return "complete";
+    case AnimationEventType::Event:
+        return "event";
     }
     return "?";
 }
@@ -54,7 +59,8 @@ struct Player {
         return d;
     }
     std::string Describe(const char* who, const AnimationStateEvent& e) const {
-        std::string s = std::to_string(frame) + " " + who + KindName(e.type) + " " + std::string(e.entry.AnimationName());
+        std::string s =
+            std::to_string(frame) + " " + who + KindName(e.type) + " " + std::string(e.entry.AnimationName());
         if (e.event) s += " " + std::string(e.EventName()) + " " + std::to_string(e.event->intValue);
         return s;
     }
@@ -74,7 +80,8 @@ TEST(AnimState, OneShotFiresEachKeyOnceThenCompletesOnceAndHoldsItsLastFrame) {
     const TrackEntryHandle attack = p.state.SetAnimation(1, "attack", false);
     EXPECT_FLOAT_EQ(attack.Duration(), 0.5f);
     p.Run(120);
-    EXPECT_EQ(p.log, (Lines{"0 start attack", "15 event attack hit 3", "30 event attack last 0", "30 complete attack"}));
+    EXPECT_EQ(p.log, (Lines{"0 start attack", "15 event attack hit 3", "30 event attack last 0",
+                            "30 complete attack"}));
     EXPECT_TRUE(attack.IsComplete());
     EXPECT_FALSE(attack.HasEnded()) << "a finished one-shot stays current until replaced or cleared";
     EXPECT_EQ(p.state.GetCurrent(1), attack);
@@ -85,10 +92,10 @@ TEST(AnimState, LoopCompletesAtEveryBoundaryAfterTheKeysBeforeIt) {
     Player p;
     p.state.SetAnimation(0, "walk", true);
     p.Run(150);
-    EXPECT_EQ(p.log, (Lines{"0 start walk", "1 event walk step 0", "30 event walk step 7", "60 event walk last 0",
-                            "60 complete walk", "60 event walk step 0", "90 event walk step 7",
-                            "120 event walk last 0", "120 complete walk", "120 event walk step 0",
-                            "150 event walk step 7"}));
+    EXPECT_EQ(p.log, (Lines{"0 start walk", "1 event walk step 0", "30 event walk step 7",
+                            "60 event walk last 0", "60 complete walk", "60 event walk step 0",
+                            "90 event walk step 7", "120 event walk last 0", "120 complete walk",
+                            "120 event walk step 0", "150 event walk step 7"}));
 }
 
 TEST(AnimState, EventFramesFollowFromKeyTimesForEachFrameTime) {
@@ -99,12 +106,19 @@ TEST(AnimState, EventFramesFollowFromKeyTimesForEachFrameTime) {
         int frames;
         Lines expected;
     } cases[] = {
-        {1.0f / 30.0f, false, "attack", 30, {"8 event attack hit 3", "15 event attack last 0", "15 complete attack"}},
+        {1.0f / 30.0f,
+         false,
+         "attack",
+         30,
+         {"8 event attack hit 3", "15 event attack last 0", "15 complete attack"}},
         {0.1f, false, "attack", 10, {"3 event attack hit 3", "5 event attack last 0", "5 complete attack"}},
         {0.25f, false, "attack", 4, {"1 event attack hit 3", "2 event attack last 0", "2 complete attack"}},
         {2.0f, false, "attack", 2, {"1 event attack hit 3", "1 event attack last 0", "1 complete attack"}},
         // Frames longer than half the loop: every key still fires once per pass, in time order.
-        {0.7f, true, "walk", 3,
+        {0.7f,
+         true,
+         "walk",
+         3,
          {"1 event walk step 0", "1 event walk step 7", "2 event walk last 0", "2 complete walk",
           "2 event walk step 0", "3 event walk step 7", "3 event walk last 0", "3 complete walk",
           "3 event walk step 0"}},
@@ -125,8 +139,8 @@ TEST(AnimState, ReplacingOrClearingEndsTheEntryAndTheEntryListenerHearsFirst) {
     attack.SetListener([&](const AnimationStateEvent& e) { p.log.push_back(p.Describe("own ", e)); });
     p.Run(10);
     const TrackEntryHandle walk = p.state.SetAnimation(0, "walk", true);
-    EXPECT_EQ(p.log, (Lines{"0 start attack", "10 own interrupt attack", "10 interrupt attack", "10 own end attack",
-                            "10 end attack", "10 start walk"}));
+    EXPECT_EQ(p.log, (Lines{"0 start attack", "10 own interrupt attack", "10 interrupt attack",
+                            "10 own end attack", "10 end attack", "10 start walk"}));
     EXPECT_TRUE(attack.HasEnded());
     EXPECT_EQ(p.state.GetCurrent(0), walk);
 
@@ -143,12 +157,14 @@ TEST(AnimState, ReplacingOrClearingEndsTheEntryAndTheEntryListenerHearsFirst) {
 TEST(AnimState, AnimationSetFromACompleteHandlerStartsOnTheNextUpdate) {
     Player p;
     p.state.AddListener([&](const AnimationStateEvent& e) {
-        if (e.type == AnimationEventType::Complete && e.entry.AnimationName() == "attack") p.state.SetAnimation(0, "walk", true);
+        if (e.type == AnimationEventType::Complete && e.entry.AnimationName() == "attack")
+            p.state.SetAnimation(0, "walk", true);
     });
     p.state.SetAnimation(0, "attack", false);
     p.Run(31);
-    EXPECT_EQ(p.log, (Lines{"0 start attack", "15 event attack hit 3", "30 event attack last 0", "30 complete attack",
-                            "30 interrupt attack", "30 end attack", "30 start walk", "31 event walk step 0"}));
+    EXPECT_EQ(p.log, (Lines{"0 start attack", "15 event attack hit 3", "30 event attack last 0",
+                            "30 complete attack", "30 interrupt attack", "30 end attack", "30 start walk",
+                            "31 event walk step 0"}));
     EXPECT_FLOAT_EQ(p.state.GetCurrent(0).TrackTime(), 1.0f / 60.0f);
 }
 
@@ -207,7 +223,8 @@ TEST(AnimState, UnknownNameIsLoggedAndLeavesTheTrackPlaying) {
     EXPECT_TRUE(p.state.SetAnimation(-1, "attack", false).IsEmpty());
     EXPECT_TRUE(capture.Contains("track -1 is out of range")) << capture.Text();
     p.Run(30);
-    EXPECT_EQ(p.log, (Lines{"0 start attack", "15 event attack hit 3", "30 event attack last 0", "30 complete attack"}));
+    EXPECT_EQ(p.log, (Lines{"0 start attack", "15 event attack hit 3", "30 event attack last 0",
+                            "30 complete attack"}));
 }
 
 TEST(AnimState, ListenersRemovedWhileDeliveringHearNothingMore) {

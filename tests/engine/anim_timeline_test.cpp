@@ -70,7 +70,7 @@ TEST(AnimTimeline, RotationAddsToSetupAndTurnsTheShortWay) {
     } cases[] = {
         {"turn_across_180", 0.0f, 160}, {"turn_across_180", 0.5f, 180}, {"turn_across_180", 0.75f, 190},
         {"turn_across_180", 1.0f, 200}, {"turn_across_0", 0.5f, 0},     {"turn_across_0", 0.25f, -5},
-        {"turn_far", 1.5f, 135},         {"turn_far", 2.0f, 180},        {"turn_far", 5.0f, 180},
+        {"turn_far", 1.5f, 135},        {"turn_far", 2.0f, 180},        {"turn_far", 5.0f, 180},
     };
     Posed p = Make();
     for (const Case& c : cases) {
@@ -131,7 +131,7 @@ TEST(AnimTimeline, AttachmentAndColourKeys) {
         const char* attachment; // name shown afterwards; null when empty
         float g, a;
     } cases[] = {
-        {0.1f, "shut", 1, 1},     // before any key: the attachment the game set, the setup colour
+        {0.1f, "shut", 1, 1}, // before any key: the attachment the game set, the setup colour
         {0.5f, "shut", 0.7f, 1 - 0.3f * (1 - 128.0f / 255.0f)},
         {0.6f, "shut", 0.6f, 1 - 0.4f * (1 - 128.0f / 255.0f)},
         {0.8f, nullptr, 0.4f, 1 - 0.6f * (1 - 128.0f / 255.0f)},

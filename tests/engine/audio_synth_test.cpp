@@ -35,7 +35,8 @@ float MeasuredFrequency(const std::vector<float>& s, float from, float to, int r
 
 float Peak(const std::vector<float>& s, std::size_t from, std::size_t to) {
     float peak = 0.0f;
-    for (std::size_t i = from; i < to && i < s.size(); ++i) peak = std::max(peak, std::fabs(s[i]));
+    for (std::size_t i = from; i < to && i < s.size(); ++i)
+        peak = std::max(peak, std::fabs(s[i]));
     return peak;
 }
 
@@ -53,10 +54,12 @@ TEST(Synth, NoteNames) {
         const char* name;
         std::optional<int> midi;
     };
-    const Case cases[] = {{"A4", 69},  {"C4", 60},          {"F#3", 54},         {"Bb5", 82},         {"C0", 12},
-                          {"B8", 119}, {"H4", std::nullopt}, {"C", std::nullopt}, {"C#", std::nullopt},
-                          {"c4", std::nullopt}, {"C10", std::nullopt}, {"Cx4", std::nullopt}};
-    for (const Case& c : cases) EXPECT_EQ(ParseNoteName(c.name), c.midi) << c.name;
+    const Case cases[] = {
+        {"A4", 69},           {"C4", 60},           {"F#3", 54},           {"Bb5", 82},
+        {"C0", 12},           {"B8", 119},          {"H4", std::nullopt},  {"C", std::nullopt},
+        {"C#", std::nullopt}, {"c4", std::nullopt}, {"C10", std::nullopt}, {"Cx4", std::nullopt}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseNoteName(c.name), c.midi) << c.name;
     EXPECT_FLOAT_EQ(MidiToFrequency(69), 440.0f);
     EXPECT_NEAR(MidiToFrequency(60), 261.63f, 0.01f);
 }
@@ -67,12 +70,20 @@ TEST(Synth, EnvelopeShape) {
         float t, gate, level;
     };
     const Case cases[] = {
-        {0.0f, 1.0f, 0.0f},  {0.05f, 1.0f, 0.5f}, {0.1f, 1.0f, 1.0f}, {0.2f, 1.0f, 0.75f},
-        {0.5f, 1.0f, 0.5f},  {1.2f, 1.0f, 0.25f}, {1.4f, 1.0f, 0.0f}, {2.0f, 1.0f, 0.0f},
+        {0.0f, 1.0f, 0.0f},
+        {0.05f, 1.0f, 0.5f},
+        {0.1f, 1.0f, 1.0f},
+        {0.2f, 1.0f, 0.75f},
+        {0.5f, 1.0f, 0.5f},
+        {1.2f, 1.0f, 0.25f},
+        {1.4f, 1.0f, 0.0f},
+        {2.0f, 1.0f, 0.0f},
         // released during the attack: the release starts from the level reached, not from sustain
-        {0.05f, 0.05f, 0.5f}, {0.25f, 0.05f, 0.25f},
+        {0.05f, 0.05f, 0.5f},
+        {0.25f, 0.05f, 0.25f},
     };
-    for (const Case& c : cases) EXPECT_NEAR(env.LevelAt(c.t, c.gate), c.level, 1e-5f) << c.t << " " << c.gate;
+    for (const Case& c : cases)
+        EXPECT_NEAR(env.LevelAt(c.t, c.gate), c.level, 1e-5f) << c.t << " " << c.gate;
 }
 
 TEST(Synth, MalformedPatchesNameTheField) {
@@ -84,7 +95,8 @@ TEST(Synth, MalformedPatchesNameTheField) {
         {"{", "not valid JSON"},
         {R"({"tones": []})", "patch.type"},
         {R"({"type": "effect"})", "patch.tones"},
-        {R"({"type": "effect", "tones": [{"wave": "sine", "freq": 440, "volum": 0.4}]})", "unknown key \"volum\""},
+        {R"({"type": "effect", "tones": [{"wave": "sine", "freq": 440, "volum": 0.4}]})",
+         "unknown key \"volum\""},
         {R"({"type": "effect", "tones": [{"wave": "hum"}]})", "patch.tones[0].wave"},
         {R"({"type": "effect", "tones": [{"freq": -3}]})", "patch.tones[0].freq must be between"},
         {R"({"type": "effect", "tones": [{"sustain": 2}]})", "patch.tones[0].sustain"},
@@ -150,8 +162,10 @@ TEST(Synth, TuneLoopsWithoutSeam) {
 }
 
 TEST(Synth, NoiseIsRepeatableBySeed) {
-    const char* a = R"({"type": "effect", "tones": [{"wave": "noise", "freq": 8000, "duration": 0.1, "seed": 3}]})";
-    const char* b = R"({"type": "effect", "tones": [{"wave": "noise", "freq": 8000, "duration": 0.1, "seed": 4}]})";
+    const char* a =
+        R"({"type": "effect", "tones": [{"wave": "noise", "freq": 8000, "duration": 0.1, "seed": 3}]})";
+    const char* b =
+        R"({"type": "effect", "tones": [{"wave": "noise", "freq": 8000, "duration": 0.1, "seed": 4}]})";
     EXPECT_EQ(RenderPatch(MustParse(a)), RenderPatch(MustParse(a)));
     EXPECT_NE(RenderPatch(MustParse(a)), RenderPatch(MustParse(b)));
 }
@@ -162,8 +176,9 @@ TEST(Synth, ShippedPatchesLoadAndDoNotClip) {
     const int loaded = library.LoadFolder(std::filesystem::path(SPIRE_SOURCE_ASSETS) / "audio", &errors);
     EXPECT_TRUE(errors.empty()) << errors.front();
     // The names the scenes play.
-    for (const char* name : {"button_click", "block_tap", "block_slide", "block_match", "target_match", "hit",
-                             "coin", "step_1", "step_2", "win", "lose", "music_home", "music_tower", "music_egypt"}) {
+    for (const char* name :
+         {"button_click", "block_tap", "block_slide", "block_match", "target_match", "hit", "coin", "step_1",
+          "step_2", "win", "lose", "music_home", "music_tower", "music_egypt"}) {
         EXPECT_TRUE(library.Has(name)) << name;
     }
     EXPECT_EQ(loaded, static_cast<int>(library.Names().size()));
@@ -187,7 +202,8 @@ TEST(Synth, LibraryReportsBadFilesAndKeepsTheRest) {
     const auto dir = std::filesystem::temp_directory_path() / ("spire-synth-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     {
-        std::ofstream(dir / "good.json") << R"({"type": "effect", "tones": [{"freq": 500, "duration": 0.1}]})";
+        std::ofstream(dir / "good.json")
+            << R"({"type": "effect", "tones": [{"freq": 500, "duration": 0.1}]})";
         std::ofstream(dir / "broken.json") << R"({"type": "effect", "tones": [{"freq": "high"}]})";
         std::ofstream(dir / "notes.txt") << "not a patch";
     }

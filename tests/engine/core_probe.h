@@ -12,7 +12,7 @@ namespace spire_test {
 using EventLog = std::vector<std::string>;
 
 class Probe : public engine::ComponentOf<Probe> {
-public:
+  public:
     Probe() = default;
     Probe(EventLog* log, std::string tag) : log(log), tag(std::move(tag)) {}
 
@@ -26,7 +26,7 @@ public:
         if (log) log->push_back(what + " " + tag);
     }
 
-protected:
+  protected:
     void Awake() override { Add("Awake"); }
     void OnEnable() override { Add("OnEnable"); }
     void Start() override {

@@ -25,7 +25,7 @@ using Log = std::vector<std::string>;
 
 // Writes "name:event" for every pointer event it gets.
 class Recorder : public ComponentOf<Recorder>, public IPointerHandler {
-public:
+  public:
     std::shared_ptr<Log> log;
     std::string name;
     void OnPointerDown(const PointerEvent&) override { log->push_back(name + ":down"); }
@@ -82,7 +82,8 @@ struct Scene {
     }
     std::string Events() {
         std::string out;
-        for (const std::string& e : *log) out += (out.empty() ? "" : " ") + e;
+        for (const std::string& e : *log)
+            out += (out.empty() ? "" : " ") + e;
         log->clear();
         return out;
     }
@@ -134,16 +135,17 @@ TEST(InputRouting, DragEventsCarryPositionsAndDeltasInRenderPixels) {
 TEST(InputRouting, ClickNeedsTheReleaseOverTheSameObjectWithinTheDragThreshold) {
     struct Case {
         bool interfaceElement;
-        float moveX;    // pointer travel before the release, pixels
-        bool released;  // over the pressed object
+        float moveX;   // pointer travel before the release, pixels
+        bool released; // over the pressed object
         const char* expected;
     } cases[] = {
         {true, 0, true, "e:down e:up e:click"},
-        {true, 9, true, "e:down e:up e:click"},    // below the threshold: no drag yet, still a click
-        {true, 10, true, "e:down e:drag e:up"},    // the threshold reached: a drag, and no click
-        {true, 0, false, "e:down e:drag e:up"},   // movement that arrives with the release drags first
+        {true, 9, true, "e:down e:up e:click"}, // below the threshold: no drag yet, still a click
+        {true, 10, true, "e:down e:drag e:up"}, // the threshold reached: a drag, and no click
+        {true, 0, false, "e:down e:drag e:up"}, // movement that arrives with the release drags first
         {false, 0, true, "e:down e:up e:click"},
-        {false, 5, true, "e:down e:drag e:up e:click"}, // a world object drags at once, clicks if it stayed close
+        {false, 5, true,
+         "e:down e:drag e:up e:click"}, // a world object drags at once, clicks if it stayed close
         {false, 30, true, "e:down e:drag e:up"},
     };
     for (const Case& c : cases) {
@@ -314,7 +316,8 @@ TEST(InputRouting, KeysGoDownAndUpForOneFrameAndTouchesAreCounted) {
     s.world.Step();
     EXPECT_FALSE(s.input.GetKeyUp("escape"));
 
-    for (int finger = 1; finger <= 4; ++finger) s.input.PointerDown(finger, {100.f * finger, 100}, true);
+    for (int finger = 1; finger <= 4; ++finger)
+        s.input.PointerDown(finger, {100.f * finger, 100}, true);
     s.input.PointerDown(0, {10, 10}, false); // the mouse is not a touch
     s.world.Step();
     EXPECT_EQ(s.input.TouchCount(), 4);

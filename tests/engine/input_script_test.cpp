@@ -27,10 +27,11 @@ TEST(InputScript, ParsesEveryCommandIgnoringBlanksAndComments) {
                               "demo.txt", error);
     ASSERT_TRUE(script) << error;
     using K = ScriptCommand::Kind;
-    const std::vector<K> kinds = {K::Wait, K::Tap, K::Drag, K::TapNode, K::Key, K::Screenshot,
-                                  K::ExpectNode, K::ExpectScene, K::Quit};
+    const std::vector<K> kinds = {K::Wait,       K::Tap,        K::Drag,        K::TapNode, K::Key,
+                                  K::Screenshot, K::ExpectNode, K::ExpectScene, K::Quit};
     ASSERT_EQ(script->commands.size(), kinds.size());
-    for (std::size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(script->commands[i].kind, kinds[i]) << i;
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        EXPECT_EQ(script->commands[i].kind, kinds[i]) << i;
     EXPECT_EQ(script->commands[1].line, 4);
     EXPECT_FLOAT_EQ(script->commands[0].numbers[0], 1.5f);
     EXPECT_FLOAT_EQ(script->commands[2].numbers[3], 1000);
@@ -68,7 +69,7 @@ TEST(InputScript, ABadLineIsAnErrorNamingIt) {
 
 // Records what the runner does, frame by frame.
 class FakeHost : public ScriptHost {
-public:
+  public:
     std::vector<std::string> log;
     std::map<std::string, Vec2> nodes;
     int scene = 1;
@@ -76,7 +77,9 @@ public:
     bool screenshotFails = false;
 
     void Note(const std::string& what) { log.push_back(std::to_string(frame) + " " + what); }
-    static std::string Pt(Vec2 p) { return std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y)); }
+    static std::string Pt(Vec2 p) {
+        return std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y));
+    }
     void Press(Vec2 p) override { Note("press " + Pt(p)); }
     void Move(Vec2 p) override { Note("move " + Pt(p)); }
     void Release(Vec2 p) override { Note("release " + Pt(p)); }
@@ -116,23 +119,19 @@ TEST(InputScript, CommandsSpreadOverFramesAsTheirTimesSay) {
     FakeHost host;
     host.nodes["Fight"] = {540, 1700};
     Play("tap 10 20\n"
-                    "wait 0.5\n"
-                    "drag 0 0 100 0 0.5\n"
-                    "key space\n"
-                    "tap-node Fight\n"
-                    "screenshot a.png\n",
-                    host);
+         "wait 0.5\n"
+         "drag 0 0 100 0 0.5\n"
+         "key space\n"
+         "tap-node Fight\n"
+         "screenshot a.png\n",
+         host);
     const std::vector<std::string> want = {
         "1 press 10,20",
         "2 release 10,20", // then wait 0.5 s: frames 2 and 3
         "4 press 0,0",
-        "5 move 50,0",     // half way after 0.25 s
-        "6 move 100,0",    // the end point and the release together once 0.5 s passed
-        "6 release 100,0",
-        "6 down space",
-        "7 up space",
-        "7 press 540,1700",
-        "8 release 540,1700",
+        "5 move 50,0",  // half way after 0.25 s
+        "6 move 100,0", // the end point and the release together once 0.5 s passed
+        "6 release 100,0",    "6 down space", "7 up space", "7 press 540,1700", "8 release 540,1700",
         "8 screenshot a.png", // taken at the end of the frame it was asked in
     };
     EXPECT_EQ(host.log, want);

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 std::vector<std::string> FilesIn(const fs::path& dir) {
     std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir))
+        out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -88,10 +89,10 @@ TEST(Preferences, NonFiniteFloatsAreRefused) {
 
 TEST(Preferences, ADamagedFileIsLoggedKeptAsideAndTheStoreStartsEmpty) {
     const char* damaged[] = {
-        "{\"music\": 1,",                // cut off mid-write
-        "[1, 2, 3]",                     // not an object
-        "{\"music\": [1]}",              // a value of no known kind
-        "{\"music\": 99999999999}",      // integer out of range
+        "{\"music\": 1,",           // cut off mid-write
+        "[1, 2, 3]",                // not an object
+        "{\"music\": [1]}",         // a value of no known kind
+        "{\"music\": 99999999999}", // integer out of range
         "\x01\x02 binary garbage",
     };
     for (const char* text : damaged) {
@@ -119,8 +120,8 @@ TEST(Preferences, OnlyTheLastFewDamagedFilesAreKept) {
         Preferences p;
         EXPECT_FALSE(p.HasKey("x"));
     }
-    EXPECT_EQ(FilesIn(dir.Path()),
-              (std::vector<std::string>{"prefs.json.damaged-3", "prefs.json.damaged-4", "prefs.json.damaged-5"}));
+    EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"prefs.json.damaged-3", "prefs.json.damaged-4",
+                                                             "prefs.json.damaged-5"}));
     EXPECT_EQ(*engine::ReadTextFile(dir.Path() / "prefs.json.damaged-5"), "garbage 4");
 }
 

@@ -19,7 +19,8 @@ struct Folders {
     Folders() {
         fs::create_directories(build / "art" / "ui");
         fs::create_directories(source / "LevelData");
-        engine::WriteFileAtomically(source / "LevelData" / "LevelData 3.json", std::string_view("{\"rows\": []}"));
+        engine::WriteFileAtomically(source / "LevelData" / "LevelData 3.json",
+                                    std::string_view("{\"rows\": []}"));
         engine::WriteFileAtomically(source / "data.json", std::string_view("source"));
         engine::WriteFileAtomically(build / "data.json", std::string_view("build"));
         engine::WriteFileAtomically(build / "art" / "ui" / "coin.png", std::string_view("png"));

@@ -71,10 +71,10 @@ TEST(RenderLetterbox, FitsTheFrameKeepingItsShape) {
     } cases[] = {
         {1080, 1920, 1080, 1920, {0, 0, 1080, 1920}}, // same shape: no bars
         {1080, 1920, 540, 960, {0, 0, 540, 960}},
-        {1080, 1920, 1000, 960, {230, 0, 540, 960}},  // wider window: bars left and right
-        {1080, 1920, 540, 1200, {0, 120, 540, 960}},  // taller window: bars above and below
+        {1080, 1920, 1000, 960, {230, 0, 540, 960}},   // wider window: bars left and right
+        {1080, 1920, 540, 1200, {0, 120, 540, 960}},   // taller window: bars above and below
         {1080, 2340, 1920, 1080, {711, 0, 498, 1080}}, // full screen on a landscape monitor
-        {1080, 1920, 0, 960, {0, 0, 0, 0}},           // minimised
+        {1080, 1920, 0, 960, {0, 0, 0, 0}},            // minimised
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FitLetterbox(c.cw, c.ch, c.ow, c.oh), c.expected) << c.ow << "x" << c.oh;

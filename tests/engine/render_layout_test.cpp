@@ -21,7 +21,8 @@ struct Ui {
         canvas->AddComponent<RectTransform>();
         canvas->AddComponent<Canvas>();
     }
-    Node* Element(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 size, Vec2 position, Node* parent = nullptr) {
+    Node* Element(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 size, Vec2 position,
+                  Node* parent = nullptr) {
         Node* n = world.CreateNode("element", parent ? parent : canvas);
         auto* rt = n->AddComponent<RectTransform>();
         rt->anchorMin = anchorMin;

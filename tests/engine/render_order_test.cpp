@@ -71,16 +71,16 @@ TEST(RenderOrder, SortsByOrderThenFartherFirstThenSceneOrder) {
     Scene s;
     s.Sprite("a", 0);
     s.Sprite("b", -1);
-    s.Sprite("c", 0, 5);  // same order as a, but farther from the camera: drawn before it
+    s.Sprite("c", 0, 5); // same order as a, but farther from the camera: drawn before it
     s.Sprite("d", 2);
-    s.Sprite("e", 0);     // ties keep scene order
+    s.Sprite("e", 0); // ties keep scene order
     EXPECT_EQ(s.Order(), "b c a e d");
 }
 
 TEST(RenderOrder, SortingGroupOrdersItsSubtreeAsOneUnit) {
     Scene s;
     Node* low = s.Group("low", 0);
-    s.Sprite("low.top", 100, 0, low);   // a high order inside a low group stays below the group's rivals
+    s.Sprite("low.top", 100, 0, low); // a high order inside a low group stays below the group's rivals
     s.Sprite("low.bottom", -100, 0, low);
     s.Sprite("loose", 1);
     Node* high = s.Group("high", 2);

@@ -21,7 +21,7 @@ namespace engine {
 namespace {
 
 class Pressable : public ComponentOf<Pressable>, public IPointerHandler {
-public:
+  public:
     std::shared_ptr<std::vector<std::string>> log;
     void OnPointerDown(const PointerEvent&) override { log->push_back("down"); }
     void OnPointerUp(const PointerEvent&) override { log->push_back("up"); }
@@ -42,14 +42,18 @@ struct Shell {
         options.seed = 1;
         std::string error;
         auto log = this->log;
-        app = App::Create(options, [log](World& w) {
-            w.scenes().RegisterBuilder(0, [log](World& world) {
-                world.CreateNode("camera")->AddComponent<Camera>();
-                Node* block = world.CreateNode("block"); // covers the middle of the render
-                block->AddComponent<SpriteRenderer>()->sprite = Picture::Solid(400, 400, 0xffffffffu, "block");
-                block->AddComponent<Pressable>()->log = log;
-            });
-        }, error);
+        app = App::Create(
+            options,
+            [log](World& w) {
+                w.scenes().RegisterBuilder(0, [log](World& world) {
+                    world.CreateNode("camera")->AddComponent<Camera>();
+                    Node* block = world.CreateNode("block"); // covers the middle of the render
+                    block->AddComponent<SpriteRenderer>()->sprite =
+                        Picture::Solid(400, 400, 0xffffffffu, "block");
+                    block->AddComponent<Pressable>()->log = log;
+                });
+            },
+            error);
         EXPECT_TRUE(app) << error;
     }
     static void Push(std::uint8_t windowEvent) {

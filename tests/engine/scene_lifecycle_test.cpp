@@ -32,8 +32,8 @@ TEST(Lifecycle, SceneLoadWakesEveryObjectBeforeSceneLoadedAndStartsThemInTheFirs
     w.scenes().LoadSceneNow(3);
     EXPECT_EQ(w.scenes().ActiveSceneIndex(), 3);
     w.Step(1);
-    EXPECT_EQ(log, (EventLog{"built", "Awake a", "OnEnable a", "Awake b", "OnEnable b", "sceneLoaded 3", "Start a",
-                             "Start b", "Update a", "Update b"}));
+    EXPECT_EQ(log, (EventLog{"built", "Awake a", "OnEnable a", "Awake b", "OnEnable b", "sceneLoaded 3",
+                             "Start a", "Start b", "Update a", "Update b"}));
 
     log.clear();
     w.FindNode("hidden")->SetActive(true);
@@ -55,8 +55,8 @@ TEST(Lifecycle, ObjectMadeDuringUpdateStartsBeforeTheEndOfThatFrameAndUpdatesInT
         self.onUpdate = nullptr;
     };
     w.Step(2);
-    EXPECT_EQ(log, (EventLog{"Update spawner", "Awake clone", "OnEnable clone", "Start clone", "Update spawner",
-                             "Update clone"}));
+    EXPECT_EQ(log, (EventLog{"Update spawner", "Awake clone", "OnEnable clone", "Start clone",
+                             "Update spawner", "Update clone"}));
 }
 
 TEST(Lifecycle, DisablingAndReenablingCallsTheHooksAndSkipsUpdate) {
@@ -75,10 +75,10 @@ TEST(Lifecycle, DisablingAndReenablingCallsTheHooksAndSkipsUpdate) {
 namespace {
 // Shows or hides another tree from its own OnEnable and OnDisable, as effects and panels do.
 class Switcher : public engine::ComponentOf<Switcher> {
-public:
+  public:
     Node* other = nullptr;
 
-protected:
+  protected:
     void OnEnable() override {
         if (other) other->SetActive(true);
     }
@@ -158,8 +158,8 @@ TEST(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndHandlesThenReadEmpty) {
     EXPECT_FALSE(childHandle);
     EXPECT_EQ(childProbeHandle.get(), nullptr);
     EXPECT_TRUE(childProbeHandle == nullptr);
-    EXPECT_EQ(log, (EventLog{"Update parent", "Update child", "Update other", "OnDisable parent", "OnDisable child",
-                             "OnDestroy parent", "OnDestroy child"}));
+    EXPECT_EQ(log, (EventLog{"Update parent", "Update child", "Update other", "OnDisable parent",
+                             "OnDisable child", "OnDestroy parent", "OnDestroy child"}));
     EXPECT_EQ(w.Roots().size(), 1u);
 }
 
@@ -210,12 +210,14 @@ TEST(Lifecycle, FrameRunsItsStepsInOrder) {
         co_await engine::NextFrame();
         log.push_back("5 routine");
     });
-    engine::TweenFloat(nullptr, [] { return 0.0f; }, [](float) {}, 1, 1).OnUpdate([&] { log.push_back("6 tween"); });
+    engine::TweenFloat(
+        nullptr, [] { return 0.0f; }, [](float) {}, 1, 1)
+        .OnUpdate([&] { log.push_back("6 tween"); });
     p->onUpdate = [&](Probe&) { doomed->Destroy(); };
     log.clear();
     w.Step(1);
-    EXPECT_EQ(log, (EventLog{"1 input", "2 posted", "Start 3/4", "Update 3/4", "5 routine", "6 tween", "6 animation",
-                             "7 destroy", "8 render"}));
+    EXPECT_EQ(log, (EventLog{"1 input", "2 posted", "Start 3/4", "Update 3/4", "5 routine", "6 tween",
+                             "6 animation", "7 destroy", "8 render"}));
 }
 
 TEST(Lifecycle, AFailingHookIsLoggedAndTheFrameGoesOn) {

@@ -22,9 +22,8 @@ void RegisterScenes(TestWorld& w, EventLog& log) {
         world.CreateNode("boot")->AddComponent<Probe>(&log, "boot");
         world.CreateTemplate("bootTemplate");
     });
-    w.scenes().RegisterBuilder(1, [&](engine::World& world) {
-        world.CreateNode("home")->AddComponent<Probe>(&log, "home");
-    });
+    w.scenes().RegisterBuilder(
+        1, [&](engine::World& world) { world.CreateNode("home")->AddComponent<Probe>(&log, "home"); });
 }
 } // namespace
 
@@ -47,8 +46,8 @@ TEST(SceneManager, LoadingReplacesEverythingButTheSurvivorsAtTheEndOfTheFrame) {
     };
     w.Step(1);
     EXPECT_EQ(w.scenes().ActiveSceneIndex(), 1);
-    EXPECT_EQ(log, (EventLog{"Update keeper", "Update keeperChild", "Update boot", "OnDisable boot", "OnDestroy boot",
-                             "Awake home", "OnEnable home", "loaded 1"}));
+    EXPECT_EQ(log, (EventLog{"Update keeper", "Update keeperChild", "Update boot", "OnDisable boot",
+                             "OnDestroy boot", "Awake home", "OnEnable home", "loaded 1"}));
     ASSERT_EQ(w.Roots().size(), 2u);
     EXPECT_EQ(w.Roots()[0]->Name(), "keeper");
     EXPECT_NE(w.FindNode("keeper/keeperChild"), nullptr);

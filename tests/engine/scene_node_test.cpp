@@ -22,7 +22,8 @@ void ExpectNear(Vec3 a, Vec3 b, const std::string& what = "") {
 }
 std::vector<std::string> Names(const Node* n) {
     std::vector<std::string> out;
-    for (Node* c : n->Children()) out.push_back(c->Name());
+    for (Node* c : n->Children())
+        out.push_back(c->Name());
     return out;
 }
 } // namespace
@@ -88,7 +89,8 @@ TEST(Node, ReparentingKeepsTheWorldPlacementUnlessAskedNotTo) {
 TEST(Node, SiblingOrder) {
     TestWorld w;
     Node* p = w.CreateNode("p");
-    for (const char* name : {"a", "b", "c", "d"}) w.CreateNode(name, p);
+    for (const char* name : {"a", "b", "c", "d"})
+        w.CreateNode(name, p);
     EXPECT_EQ(Names(p), (std::vector<std::string>{"a", "b", "c", "d"}));
     p->FindChild("c")->SetAsFirstSibling();
     EXPECT_EQ(Names(p), (std::vector<std::string>{"c", "a", "b", "d"}));

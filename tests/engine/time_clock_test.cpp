@@ -113,7 +113,8 @@ TEST(MainThreadQueue, ContinuationsFromOtherThreadsRunInTheNextFrameInOrder) {
     spire_test::TestWorld w;
     std::vector<int> ran;
     std::thread worker([&] {
-        for (int i = 0; i < 100; ++i) w.mainThread().Post([&ran, i] { ran.push_back(i); });
+        for (int i = 0; i < 100; ++i)
+            w.mainThread().Post([&ran, i] { ran.push_back(i); });
     });
     worker.join();
     w.mainThread().Post([&] {
@@ -123,7 +124,8 @@ TEST(MainThreadQueue, ContinuationsFromOtherThreadsRunInTheNextFrameInOrder) {
     EXPECT_TRUE(ran.empty());
     w.Step(1);
     ASSERT_EQ(ran.size(), 101u);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(ran[static_cast<std::size_t>(i)], i);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(ran[static_cast<std::size_t>(i)], i);
     EXPECT_EQ(ran.back(), -1);
     w.Step(1);
     EXPECT_EQ(ran.back(), -2);

@@ -28,11 +28,13 @@ TEST(Ease, IntegerValuesAreStable) {
     struct Case {
         Ease ease;
         int value;
-    } cases[] = {{Ease::Unset, 0},      {Ease::Linear, 1},     {Ease::InSine, 2},     {Ease::OutQuad, 6},
-                 {Ease::InOutCubic, 10}, {Ease::InQuart, 11},   {Ease::OutQuart, 12},  {Ease::InExpo, 17},
-                 {Ease::InElastic, 23}, {Ease::InBack, 26},     {Ease::OutBack, 27},   {Ease::InOutBounce, 31},
-                 {Ease::Flash, 32},     {Ease::InOutFlash, 35}, {Ease::Zero, 36},      {Ease::Custom, 37}};
-    for (const Case& c : cases) EXPECT_EQ(static_cast<int>(c.ease), c.value) << engine::EaseName(c.ease);
+    } cases[] = {
+        {Ease::Unset, 0},       {Ease::Linear, 1},      {Ease::InSine, 2},    {Ease::OutQuad, 6},
+        {Ease::InOutCubic, 10}, {Ease::InQuart, 11},    {Ease::OutQuart, 12}, {Ease::InExpo, 17},
+        {Ease::InElastic, 23},  {Ease::InBack, 26},     {Ease::OutBack, 27},  {Ease::InOutBounce, 31},
+        {Ease::Flash, 32},      {Ease::InOutFlash, 35}, {Ease::Zero, 36},     {Ease::Custom, 37}};
+    for (const Case& c : cases)
+        EXPECT_EQ(static_cast<int>(c.ease), c.value) << engine::EaseName(c.ease);
 }
 
 TEST(Ease, FormulasAtSamplePoints) {
@@ -52,22 +54,26 @@ TEST(Ease, FormulasAtSamplePoints) {
         {Ease::InOutCubic, [](float t) { return t < 0.5f ? 4 * t * t * t : 4 * std::pow(t - 1, 3.0f) + 1; }},
         {Ease::InQuart, [](float t) { return std::pow(t, 4.0f); }},
         {Ease::OutQuart, [](float t) { return 1 - std::pow(t - 1, 4.0f); }},
-        {Ease::InOutQuart, [](float t) { return t < 0.5f ? 8 * std::pow(t, 4.0f) : 1 - 8 * std::pow(t - 1, 4.0f); }},
+        {Ease::InOutQuart,
+         [](float t) { return t < 0.5f ? 8 * std::pow(t, 4.0f) : 1 - 8 * std::pow(t - 1, 4.0f); }},
         {Ease::InQuint, [](float t) { return std::pow(t, 5.0f); }},
         {Ease::OutQuint, [](float t) { return std::pow(t - 1, 5.0f) + 1; }},
-        {Ease::InOutQuint, [](float t) { return t < 0.5f ? 16 * std::pow(t, 5.0f) : 16 * std::pow(t - 1, 5.0f) + 1; }},
+        {Ease::InOutQuint,
+         [](float t) { return t < 0.5f ? 16 * std::pow(t, 5.0f) : 16 * std::pow(t - 1, 5.0f) + 1; }},
         {Ease::InExpo, [](float t) { return t == 0 ? 0 : std::pow(2.0f, 10 * (t - 1)); }},
         {Ease::OutExpo, [](float t) { return t == 1 ? 1 : 1 - std::pow(2.0f, -10 * t); }},
         {Ease::InOutExpo,
          [](float t) {
              if (t == 0 || t == 1) return t;
-             return t < 0.5f ? 0.5f * std::pow(2.0f, 10 * (2 * t - 1)) : 0.5f * (2 - std::pow(2.0f, -10 * (2 * t - 1)));
+             return t < 0.5f ? 0.5f * std::pow(2.0f, 10 * (2 * t - 1))
+                             : 0.5f * (2 - std::pow(2.0f, -10 * (2 * t - 1)));
          }},
         {Ease::InCirc, [](float t) { return 1 - std::sqrt(1 - t * t); }},
         {Ease::OutCirc, [](float t) { return std::sqrt(1 - (t - 1) * (t - 1)); }},
         {Ease::InOutCirc,
          [](float t) {
-             return t < 0.5f ? 0.5f * (1 - std::sqrt(1 - 4 * t * t)) : 0.5f * (std::sqrt(1 - (2 * t - 2) * (2 * t - 2)) + 1);
+             return t < 0.5f ? 0.5f * (1 - std::sqrt(1 - 4 * t * t))
+                             : 0.5f * (std::sqrt(1 - (2 * t - 2) * (2 * t - 2)) + 1);
          }},
         {Ease::InBack, [](float t) { return t * t * ((s + 1) * t - s); }},
         {Ease::OutBack, [](float t) { return (t - 1) * (t - 1) * ((s + 1) * (t - 1) + s) + 1; }},
@@ -80,7 +86,8 @@ TEST(Ease, FormulasAtSamplePoints) {
          }},
         {Ease::OutBounce, Bounce},
         {Ease::InBounce, [](float t) { return 1 - Bounce(1 - t); }},
-        {Ease::InOutBounce, [](float t) { return t < 0.5f ? 0.5f * (1 - Bounce(1 - 2 * t)) : 0.5f * Bounce(2 * t - 1) + 0.5f; }},
+        {Ease::InOutBounce,
+         [](float t) { return t < 0.5f ? 0.5f * (1 - Bounce(1 - 2 * t)) : 0.5f * Bounce(2 * t - 1) + 0.5f; }},
         // Kinds without a formula of their own behave as OutQuad.
         {Ease::Unset, [](float t) { return t * (2 - t); }},
         {static_cast<Ease>(99), [](float t) { return t * (2 - t); }},
@@ -147,7 +154,8 @@ TEST(AnimationCurve, HermiteSegmentsUseSlopesInValuePerTime) {
         float t2 = t * t, t3 = t2 * t;
         return (t3 - 2 * t2 + t) * m0 + (-2 * t3 + 3 * t2) * 1 + (t3 - t2) * m1;
     };
-    for (float time : {0.0f, 0.5f, 1.0f, 1.5f, 2.0f}) EXPECT_NEAR(curve.Evaluate(time), hermite(time / 2), 1e-6f) << time;
+    for (float time : {0.0f, 0.5f, 1.0f, 1.5f, 2.0f})
+        EXPECT_NEAR(curve.Evaluate(time), hermite(time / 2), 1e-6f) << time;
     EXPECT_EQ(curve.Evaluate(-1), 0.0f);
     EXPECT_EQ(curve.Evaluate(5), 1.0f);
     EXPECT_EQ(curve.LastKeyTime(), 2.0f);
@@ -169,8 +177,10 @@ TEST(AnimationCurve, ShapesAndEdgeCases) {
         {"stepped segment ends on the next key", AnimationCurve({{0, 3, 0, inf}, {1, 7, 0, 0}}), 1.0f, 7.0f},
         {"one key", AnimationCurve({{4, 9, 1, 1}}), 0.0f, 9.0f},
         {"no keys", AnimationCurve(), 0.5f, 0.0f},
-        {"three keys, second segment", AnimationCurve({{0, 0, 0, 0}, {1, 1, 0, 0}, {2, 0, 0, 0}}), 1.5f, 0.5f},
+        {"three keys, second segment", AnimationCurve({{0, 0, 0, 0}, {1, 1, 0, 0}, {2, 0, 0, 0}}), 1.5f,
+         0.5f},
         {"keys at the same time", AnimationCurve({{0, 0, 0, 0}, {1, 2, 0, 0}, {1, 5, 0, 0}}), 1.0f, 5.0f},
     };
-    for (const Case& c : cases) EXPECT_NEAR(c.curve.Evaluate(c.time), c.expected, 1e-3f) << c.name;
+    for (const Case& c : cases)
+        EXPECT_NEAR(c.curve.Evaluate(c.time), c.expected, 1e-3f) << c.name;
 }

@@ -177,10 +177,18 @@ TEST(Routine, StopDeactivationAndDestructionEndTheRoutineAndFreeItsFrame) {
         ASSERT_EQ(steps, 2);
         ASSERT_TRUE(h.IsRunning());
         switch (how) {
-        case How::Handle: h.Stop(); break;
-        case How::StopAll: p->StopAllRoutines(); break;
-        case How::DeactivateParent: parent->SetActive(false); break;
-        case How::DestroyNode: n->Destroy(); break;
+        case How::Handle:
+            h.Stop();
+            break;
+        case How::StopAll:
+            p->StopAllRoutines();
+            break;
+        case How::DeactivateParent:
+            parent->SetActive(false);
+            break;
+        case How::DestroyNode:
+            n->Destroy();
+            break;
         }
         if (how != How::DestroyNode) {
             EXPECT_TRUE(destroyed) << static_cast<int>(how);
@@ -262,7 +270,8 @@ TEST(Routine, NestedRoutineRunsInsideAndPassesItsErrorToTheCaller) {
         w.StartRoutine(Parent(&log, fail));
         EXPECT_EQ(log, (EventLog{"parent begins", "child begins"}));
         w.Step(1);
-        EventLog expected{"parent begins", "child begins", fail ? "caught child broke" : "child ends", "parent ends"};
+        EventLog expected{"parent begins", "child begins", fail ? "caught child broke" : "child ends",
+                          "parent ends"};
         EXPECT_EQ(log, expected);
     }
 }

@@ -35,9 +35,9 @@ Tween Traced(Tween t, TestWorld& w, Node* n, Log& log) {
         log.push_back(std::to_string(w.clock().FrameCount()) + " " + what + " " +
                       std::to_string(static_cast<int>(std::lround(n->LocalPosition().x * 100))));
     };
-    return t.OnStart([stamp] { stamp("start"); })
-        .OnUpdate([stamp] { stamp("update"); })
-        .OnComplete([stamp] { stamp("complete"); });
+    return t.OnStart([stamp] { stamp("start"); }).OnUpdate([stamp] { stamp("update"); }).OnComplete([stamp] {
+        stamp("complete");
+    });
 }
 
 } // namespace
@@ -47,17 +47,19 @@ TEST(Tween, StartsAfterItsDelayUpdatesEveryFrameAndCompletesAtItsEnd) {
     Log log;
     TestWorld w(1, 0.125f);
     Node* n = w.CreateNode("n");
-    Traced(engine::TweenLocalAxis(*n, engine::Axis::X, 1, 0.5f).SetDelay(0.25f).SetEase(Ease::Linear), w, n, log);
+    Traced(engine::TweenLocalAxis(*n, engine::Axis::X, 1, 0.5f).SetDelay(0.25f).SetEase(Ease::Linear), w, n,
+           log);
     w.Step(8);
-    EXPECT_EQ(log, (Log{"2 start 0", "2 update 0", "3 update 25", "4 update 50", "5 update 75", "6 update 100",
-                        "6 complete 100"}));
+    EXPECT_EQ(log, (Log{"2 start 0", "2 update 0", "3 update 25", "4 update 50", "5 update 75",
+                        "6 update 100", "6 complete 100"}));
 }
 
 TEST(Tween, TimePastTheDelayCarriesIntoTheTween) {
     Log log;
     TestWorld w(1, 0.125f);
     Node* n = w.CreateNode("n");
-    Traced(engine::TweenLocalAxis(*n, engine::Axis::X, 1, 0.5f).SetDelay(0.0625f).SetEase(Ease::Linear), w, n, log);
+    Traced(engine::TweenLocalAxis(*n, engine::Axis::X, 1, 0.5f).SetDelay(0.0625f).SetEase(Ease::Linear), w, n,
+           log);
     w.Step(1);
     EXPECT_EQ(log, (Log{"1 start 0", "1 update 13"}));
 }
@@ -128,9 +130,9 @@ TEST(Tween, DiesSilentlyWithItsTarget) {
     auto* owner = w.CreateNode("owner")->AddComponent<Picture>();
     float value = 0;
     int floatUpdates = 0;
-    Tween f = engine::TweenFloat(owner, [&] { return value; }, [&](float v) { value = v; }, 1, 1).OnUpdate([&] {
-        ++floatUpdates;
-    });
+    Tween f = engine::TweenFloat(
+                  owner, [&] { return value; }, [&](float v) { value = v; }, 1, 1)
+                  .OnUpdate([&] { ++floatUpdates; });
     w.Step(1);
     n->Destroy();
     owner->node()->Destroy();

@@ -96,7 +96,7 @@ TEST(LocalAdMediation, LoadAnswersWhenTheLatencyHasRunOut) {
     rig.Start();
     const auto& unit = rig.settings.rewardedAdUnitId;
     rig.ads->Load(AdFormat::Rewarded, unit);
-    rig.ads->Load(AdFormat::Rewarded, unit);  // joins the load in flight
+    rig.ads->Load(AdFormat::Rewarded, unit); // joins the load in flight
     rig.Step(0.25);
     EXPECT_TRUE(rig.events.empty());
     EXPECT_FALSE(rig.ads->IsReady(AdFormat::Rewarded, unit));
@@ -157,13 +157,15 @@ TEST(LocalAdMediation, ShownAdvertisementFollowsItsBehaviour) {
         {AdBehaviour::CloseEarly, AdFormat::Interstitial, {"displayed", "hidden"}, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(sdk::AdBehaviourName(c.behaviour)) + " " + std::string(sdk::AdFormatName(c.format)));
+        SCOPED_TRACE(std::string(sdk::AdBehaviourName(c.behaviour)) + " " +
+                     std::string(sdk::AdFormatName(c.format)));
         AdRig rig;
         rig.settings.adBehaviour = c.behaviour;
         rig.Start();
         rig.LoadReady(c.format);
         rig.ads->Show(c.format, rig.Unit(c.format));
-        for (int i = 0; i < 10; ++i) rig.Step(0.5);
+        for (int i = 0; i < 10; ++i)
+            rig.Step(0.5);
         EXPECT_EQ(rig.events, c.expected);
         EXPECT_EQ(rig.ads->Screen().onScreen, c.stillOnScreen);
         EXPECT_FALSE(rig.ads->IsReady(c.format, rig.Unit(c.format))) << "an advertisement is shown once";
@@ -281,7 +283,8 @@ TEST(LocalAdMediation, AdvertisementsStayOffWithBadIdentifiers) {
     other.ads->Initialize(badKey, [&] { done = true; });
     other.h.executor.RunPending();
     EXPECT_FALSE(done);
-    EXPECT_TRUE(other.h.log.Has(sdk::LogLevel::Error, {"secr...89 (40 characters)", "advertisements are off"}));
+    EXPECT_TRUE(
+        other.h.log.Has(sdk::LogLevel::Error, {"secr...89 (40 characters)", "advertisements are off"}));
     EXPECT_EQ(other.h.log.All().find(badKey), std::string::npos);
 }
 
@@ -309,7 +312,8 @@ TEST(LocalAdMediation, BannerLoadsOnCreationAndPaysOncePerShow) {
     EXPECT_TRUE(banner->loaded);
     EXPECT_FALSE(banner->visible);
     EXPECT_EQ(banner->background, 0x00000000u);
-    EXPECT_EQ(banner->extraParameters, (std::vector<std::pair<std::string, std::string>>{{"adaptive_banner", "false"}}));
+    EXPECT_EQ(banner->extraParameters,
+              (std::vector<std::pair<std::string, std::string>>{{"adaptive_banner", "false"}}));
     EXPECT_EQ(rig.events, (std::vector<std::string>{"loaded"}));
 
     rig.ads->ShowBanner(unit);

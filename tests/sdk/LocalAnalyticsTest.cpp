@@ -20,12 +20,12 @@ TEST(LocalAnalytics, EveryCallIsOneExactLineInCallOrder) {
     analytics.LogEvent("ads_inter_fail", std::string("timed out"), std::nullopt);
     analytics.LogEvent("ads_reward_click", std::nullopt, std::nullopt);
     analytics.LogEvent("checkpoint_003");
-    analytics.LogEvent("ad_impression", {AnalyticsParameter::Text("ad_platform", "Local"),
-                                         AnalyticsParameter::Integer("big", 9007199254740993),
-                                         AnalyticsParameter::Integer("negative", -42),
-                                         AnalyticsParameter::Double("value", 0.1),
-                                         AnalyticsParameter::Double("whole", 2.0),
-                                         AnalyticsParameter::Text("quote", "say \"hi\" 关卡")});
+    analytics.LogEvent("ad_impression",
+                       {AnalyticsParameter::Text("ad_platform", "Local"),
+                        AnalyticsParameter::Integer("big", 9007199254740993),
+                        AnalyticsParameter::Integer("negative", -42),
+                        AnalyticsParameter::Double("value", 0.1), AnalyticsParameter::Double("whole", 2.0),
+                        AnalyticsParameter::Text("quote", "say \"hi\" 关卡")});
     analytics.SetUserProperty("level", "5");
 
     const std::vector<std::string> expected{
@@ -74,7 +74,7 @@ TEST(LocalAnalytics, NumberingCarriesOnAcrossRunsAndPastACutLine) {
     }
     {
         std::ofstream cut(h.dir.path / "analytics.jsonl", std::ios::app);
-        cut << R"({"seq":3,"type":"ev)";  // a run that died mid-line
+        cut << R"({"seq":3,"type":"ev)"; // a run that died mid-line
     }
     sdk::LocalAnalytics second(h.Context(), sdk::SdkSettings::Defaults());
     second.LogEvent("level_fail");

@@ -12,7 +12,8 @@ const sdk::NotificationChannel kChannel{"channel_id", "Notifications Channel", "
                                         sdk::NotificationImportance::Default};
 
 sdk::Notification Reminder(std::int64_t fireTime) {
-    return {"Hey! Come back!", "The princess is waiting for your rescue.", "icon_small", "icon_large", fireTime};
+    return {"Hey! Come back!", "The princess is waiting for your rescue.", "icon_small", "icon_large",
+            fireTime};
 }
 
 TEST(LocalNotifications, StatusFollowsTheClockAndCancelling) {
@@ -56,7 +57,7 @@ TEST(LocalNotifications, PendingNotificationsSurviveARestart) {
     {
         sdk::LocalNotifications notes(h.Context());
         notes.RegisterChannel(kChannel);
-        notes.RegisterChannel(kChannel);  // again: still one channel
+        notes.RegisterChannel(kChannel); // again: still one channel
         first = notes.Schedule(Reminder(fire), "channel_id");
     }
     // A person reading the file sees what is pending and when.

@@ -76,7 +76,8 @@ TEST(LocalRemoteConfig, FetchOutcomeFollowsFileNetworkAndThrottle) {
 
 TEST(LocalRemoteConfig, FetchedValuesWinOverDefaultsOnlyOnceActivated) {
     RemoteRig rig;
-    rig.h.dir.Write("remote_config.json", R"({"level_show_inter": 6, "big": "9007199254740993", "bad": 1.5})");
+    rig.h.dir.Write("remote_config.json",
+                    R"({"level_show_inter": 6, "big": "9007199254740993", "bad": 1.5})");
     rig.Make();
     rig.config->SetDefaults({{"level_show_inter", 4}, {"inters_delay", 30}});
     EXPECT_EQ(rig.config->GetInt("level_show_inter"), 4);
@@ -134,7 +135,7 @@ TEST(LocalRemoteConfig, DestroyedWhileFetchingDropsTheCompletion) {
     rig.Make();
     bool called = false;
     rig.config->Fetch(0, [&](const sdk::FetchResult&) { called = true; });
-    rig.config.reset();  // joins the worker
+    rig.config.reset(); // joins the worker
     rig.h.executor.RunPending();
     EXPECT_FALSE(called);
 }

@@ -19,7 +19,7 @@ TEST(LocalReview, TicketThenDialogWhenTheStoreServiceIsThere) {
 
     bool ended = false;
     review.LaunchReviewDialog(got->ticket, [&] { ended = true; });
-    review.LaunchReviewDialog(got->ticket, {});  // a ticket serves one dialog
+    review.LaunchReviewDialog(got->ticket, {}); // a ticket serves one dialog
     h.executor.RunPending();
     EXPECT_TRUE(ended);
     EXPECT_EQ(review.LaunchedDialogs(), std::vector<std::uint64_t>{got->ticket.id});

@@ -170,7 +170,8 @@ TEST(SdkSettings, MalformedFileNeverShowsTheSecretItBrokeIn) {
         std::string text;
     } cases[] = {
         {"unterminated key", R"({"ads": {"sdk_key": ")" + key},
-        {"line break in the key", R"({"ads": {"sdk_key": ")" + key.substr(0, 40) + "\n" + key.substr(40) + "\"}}"},
+        {"line break in the key",
+         R"({"ads": {"sdk_key": ")" + key.substr(0, 40) + "\n" + key.substr(40) + "\"}}"},
         {"unterminated developer key", R"({"attribution": {"dev_key": "DevKey-0123456789-abcdef)"},
     };
     for (const auto& c : cases) {

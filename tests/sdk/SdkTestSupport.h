@@ -19,7 +19,7 @@ namespace sdktest {
 
 /// The game's main-thread queue: tasks wait until the test runs them.
 class ManualExecutor {
-public:
+  public:
     sdk::Executor Executor() {
         return [this](sdk::Task task) {
             std::lock_guard lock(mutex);
@@ -63,7 +63,7 @@ public:
         return posters;
     }
 
-private:
+  private:
     mutable std::mutex mutex;
     std::condition_variable changed;
     std::deque<sdk::Task> queue;
@@ -71,7 +71,7 @@ private:
 };
 
 class ManualClock {
-public:
+  public:
     explicit ManualClock(std::int64_t millis = 1'700'000'000'000) : now(millis) {}
     sdk::WallClock Clock() {
         return [this] { return now; };
@@ -80,7 +80,7 @@ public:
 };
 
 class LogRecorder {
-public:
+  public:
     sdk::Logger Logger() {
         return [this](int level, std::string_view message) {
             std::lock_guard lock(mutex);
@@ -94,7 +94,8 @@ public:
         for (const auto& [l, text] : lines) {
             if (l != static_cast<int>(level)) continue;
             bool all = true;
-            for (auto f : fragments) all = all && text.find(f) != std::string::npos;
+            for (auto f : fragments)
+                all = all && text.find(f) != std::string::npos;
             if (all) return true;
         }
         return false;
@@ -103,24 +104,26 @@ public:
     int Count(sdk::LogLevel level) const {
         std::lock_guard lock(mutex);
         int n = 0;
-        for (const auto& line : lines) n += line.first == static_cast<int>(level);
+        for (const auto& line : lines)
+            n += line.first == static_cast<int>(level);
         return n;
     }
 
     std::string All() const {
         std::lock_guard lock(mutex);
         std::string all;
-        for (const auto& line : lines) all += line.second + "\n";
+        for (const auto& line : lines)
+            all += line.second + "\n";
         return all;
     }
 
-private:
+  private:
     mutable std::mutex mutex;
     std::vector<std::pair<int, std::string>> lines;
 };
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "spire-sdk-test-XXXXXX").string();
         path = ::mkdtemp(tmpl.data());
@@ -142,7 +145,8 @@ public:
     std::vector<std::string> ReadLines(const std::string& name) const {
         std::vector<std::string> lines;
         std::ifstream in(path / name);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
         return lines;
     }
 

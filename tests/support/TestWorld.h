@@ -17,7 +17,7 @@ namespace spire_test {
 
 /// A fresh folder under the system's temporary directory, made the data directory while it lives.
 class TempDataDirectory {
-public:
+  public:
     TempDataDirectory() : previous_(engine::DataDirectory::Path()) {
         std::string tmpl = (std::filesystem::temp_directory_path() / "spire-test-XXXXXX").string();
         if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
@@ -33,13 +33,13 @@ public:
     TempDataDirectory& operator=(const TempDataDirectory&) = delete;
     const std::filesystem::path& Path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path previous_;
     std::filesystem::path path_;
 };
 
 class TestWorld : private TempDataDirectory, public engine::World {
-public:
+  public:
     static constexpr float kStep = 1.0f / 60.0f;
 
     explicit TestWorld(std::uint64_t seed = 12345, float step = kStep)
@@ -51,7 +51,8 @@ public:
 
     /// Runs `frames` frames.
     void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) Frame(step_);
+        for (int i = 0; i < frames; ++i)
+            Frame(step_);
     }
     /// Runs as many whole frames as fit in `seconds` (rounded to the nearest frame count).
     void RunFor(float seconds) { Step(static_cast<int>(std::lround(seconds / step_))); }
@@ -66,7 +67,7 @@ public:
         return done();
     }
 
-private:
+  private:
     float step_;
 };
 

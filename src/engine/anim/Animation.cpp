@@ -9,9 +9,12 @@ namespace engine {
 
 float Curve::Apply(float fraction) const {
     switch (kind) {
-    case Kind::Linear: return fraction;
-    case Kind::Stepped: return 0.0f;
-    case Kind::Bezier: break;
+    case Kind::Linear:
+        return fraction;
+    case Kind::Stepped:
+        return 0.0f;
+    case Kind::Bezier:
+        break;
     }
     // x(u) rises monotonically from 0 to 1 because both x controls lie within 0..1, so bisection finds
     // the one u with x(u) = fraction. A fixed number of halvings keeps the result identical run to run.
@@ -22,7 +25,10 @@ float Curve::Apply(float fraction) const {
     float lo = 0.0f, hi = 1.0f;
     for (int i = 0; i < 24; ++i) {
         const float mid = 0.5f * (lo + hi);
-        if (bezier(cx1, cx2, mid) < fraction) lo = mid; else hi = mid;
+        if (bezier(cx1, cx2, mid) < fraction)
+            lo = mid;
+        else
+            hi = mid;
     }
     return bezier(cy1, cy2, 0.5f * (lo + hi));
 }
@@ -33,7 +39,8 @@ void KeyFrames::Sample(float time, float* out, bool angles) const {
     const std::size_t next = std::size_t(std::upper_bound(times.begin(), times.end(), time) - times.begin());
     if (next == 0 || next == count) {
         const std::size_t k = next == 0 ? 0 : count - 1;
-        for (int c = 0; c < channels; ++c) out[c] = values[k * channels + c];
+        for (int c = 0; c < channels; ++c)
+            out[c] = values[k * channels + c];
         return;
     }
     const std::size_t k = next - 1;
@@ -88,7 +95,8 @@ void Animation::Apply(Skeleton& skeleton, float time) const {
         if (time < timeline.times.front()) continue;
         const auto at = std::upper_bound(timeline.times.begin(), timeline.times.end(), time);
         const int name = timeline.names[std::size_t(at - timeline.times.begin()) - 1];
-        if (slots[std::size_t(timeline.slot)].attachmentName != name) skeleton.SetAttachment(timeline.slot, name);
+        if (slots[std::size_t(timeline.slot)].attachmentName != name)
+            skeleton.SetAttachment(timeline.slot, name);
     }
 }
 

@@ -77,7 +77,7 @@ struct EventKey {
 };
 
 class Animation {
-public:
+  public:
     std::string name;
     float duration = 0.0f; ///< The largest key time over all timelines, events included.
     std::vector<BoneTimeline> boneTimelines;

@@ -65,7 +65,9 @@ std::string_view TrackEntryHandle::AnimationName() const {
     return entry ? std::string_view(entry->animation->name) : std::string_view();
 }
 
-float TrackEntryHandle::Duration() const { return entry ? entry->animation->duration : 0.0f; }
+float TrackEntryHandle::Duration() const {
+    return entry ? entry->animation->duration : 0.0f;
+}
 
 void TrackEntryHandle::SetTimeScale(float scale) {
     if (entry) entry->timeScale = scale > 0.0f ? scale : 0.0f;
@@ -76,7 +78,8 @@ void TrackEntryHandle::SetListener(AnimationListener listener) {
         entry->listener = listener ? std::make_shared<AnimationListener>(std::move(listener)) : nullptr;
 }
 
-AnimationState::AnimationState(std::shared_ptr<const SkeletonData> skeletonData) : data(std::move(skeletonData)) {
+AnimationState::AnimationState(std::shared_ptr<const SkeletonData> skeletonData)
+    : data(std::move(skeletonData)) {
     queue.reserve(16);
 }
 
@@ -125,7 +128,8 @@ void AnimationState::ClearTrack(int track) {
 void AnimationState::ClearTracks() {
     const bool wasDraining = draining;
     draining = true; // deliver everything together, in track order
-    for (int i = 0; i < int(tracks.size()); ++i) ClearTrack(i);
+    for (int i = 0; i < int(tracks.size()); ++i)
+        ClearTrack(i);
     draining = wasDraining;
     Drain();
 }
@@ -232,7 +236,8 @@ void AnimationState::RemoveListener(ListenerId id) {
 
 void AnimationState::Apply(Skeleton& skeleton) const {
     skeleton.SetBonesToSetupPose();
-    for (Slot& slot : skeleton.Slots()) slot.color = slot.data->color;
+    for (Slot& slot : skeleton.Slots())
+        slot.color = slot.data->color;
     for (const auto& entry : tracks)
         if (entry) entry->animation->Apply(skeleton, entry->AnimationTime());
 }

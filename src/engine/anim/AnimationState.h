@@ -70,7 +70,7 @@ struct TrackEntry {
 /// A handle to a TrackEntry; cheap to copy and safe to keep after the entry ended. An empty handle (from
 /// an unknown animation name) answers every question with a neutral value and ignores every change.
 class TrackEntryHandle {
-public:
+  public:
     TrackEntryHandle() = default;
     explicit TrackEntryHandle(std::shared_ptr<TrackEntry> entry) : entry(std::move(entry)) {}
 
@@ -97,13 +97,13 @@ public:
     /// Replaces the entry's listener (called before the state's listeners). Ignored after End.
     void SetListener(AnimationListener listener);
 
-private:
+  private:
     friend class AnimationState;
     std::shared_ptr<TrackEntry> entry;
 };
 
 class AnimationState {
-public:
+  public:
     static constexpr int MaxTracks = 16;
 
     /// `data` must not be null.
@@ -143,7 +143,7 @@ public:
 
     const SkeletonData& Data() const { return *data; }
 
-private:
+  private:
     struct Queued {
         AnimationEventType type;
         std::shared_ptr<TrackEntry> entry;

@@ -9,7 +9,9 @@ namespace engine {
 
 namespace {
 constexpr float DegToRad = 3.14159265358979323846f / 180.0f;
-constexpr Color Tint(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+constexpr Color Tint(const Color& a, const Color& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 } // namespace
 
 void Bone::SetToSetupPose() {
@@ -32,14 +34,17 @@ Transform2D Bone::LocalTransform() const {
 void SkeletonDrawItem::Corners(Vec2 out[4]) const {
     const float hw = 0.5f * width, hh = 0.5f * height;
     const Vec2 local[4] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
-    for (int i = 0; i < 4; ++i) transform.Apply(local[i].x, local[i].y, out[i].x, out[i].y);
+    for (int i = 0; i < 4; ++i)
+        transform.Apply(local[i].x, local[i].y, out[i].x, out[i].y);
 }
 
 Skeleton::Skeleton(std::shared_ptr<const SkeletonData> skeletonData) : data(std::move(skeletonData)) {
     bones.resize(data->bones.size());
-    for (std::size_t i = 0; i < bones.size(); ++i) bones[i].data = &data->bones[i];
+    for (std::size_t i = 0; i < bones.size(); ++i)
+        bones[i].data = &data->bones[i];
     slots.resize(data->slots.size());
-    for (std::size_t i = 0; i < slots.size(); ++i) slots[i].data = &data->slots[i];
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        slots[i].data = &data->slots[i];
     SetToSetupPose();
     UpdateWorldTransform();
 }
@@ -49,14 +54,18 @@ Bone* Skeleton::FindBone(std::string_view name) {
         if (bone.data->name == name) return &bone;
     return nullptr;
 }
-const Bone* Skeleton::FindBone(std::string_view name) const { return const_cast<Skeleton*>(this)->FindBone(name); }
+const Bone* Skeleton::FindBone(std::string_view name) const {
+    return const_cast<Skeleton*>(this)->FindBone(name);
+}
 
 Slot* Skeleton::FindSlot(std::string_view name) {
     for (Slot& slot : slots)
         if (slot.data->name == name) return &slot;
     return nullptr;
 }
-const Slot* Skeleton::FindSlot(std::string_view name) const { return const_cast<Skeleton*>(this)->FindSlot(name); }
+const Slot* Skeleton::FindSlot(std::string_view name) const {
+    return const_cast<Skeleton*>(this)->FindSlot(name);
+}
 
 void Skeleton::SetToSetupPose() {
     SetBonesToSetupPose();
@@ -64,7 +73,8 @@ void Skeleton::SetToSetupPose() {
 }
 
 void Skeleton::SetBonesToSetupPose() {
-    for (Bone& bone : bones) bone.SetToSetupPose();
+    for (Bone& bone : bones)
+        bone.SetToSetupPose();
 }
 
 void Skeleton::SetSlotsToSetupPose() {
@@ -128,8 +138,8 @@ bool Skeleton::SetAttachment(std::string_view slotName, std::string_view attachm
     const int nameId = data->FindAttachmentName(attachmentName);
     if (nameId < 0 || !SetAttachment(slot->index, nameId)) {
         Log::Error(data->source + ": slot \"" + std::string(slotName) + "\" has no attachment \"" +
-                   std::string(attachmentName) + "\" in skin \"" + (skin ? skin->Name() : std::string("default")) +
-                   "\" or the default skin");
+                   std::string(attachmentName) + "\" in skin \"" +
+                   (skin ? skin->Name() : std::string("default")) + "\" or the default skin");
         return false;
     }
     return true;
@@ -151,8 +161,8 @@ void Skeleton::BuildDrawList(std::vector<SkeletonDrawItem>& out, const Transform
         const Color tint = Tint(Tint(color, slot.color), region.color);
         if (tint.a <= 0.0f) continue;
         const Bone& bone = bones[std::size_t(slot.data->bone)];
-        out.push_back({&region.picture, toTarget * bone.world * region.offset, region.width, region.height, tint,
-                       slot.data->blend, int(i)});
+        out.push_back({&region.picture, toTarget * bone.world * region.offset, region.width, region.height,
+                       tint, slot.data->blend, int(i)});
     }
 }
 

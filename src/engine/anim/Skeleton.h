@@ -2,9 +2,9 @@
 // The live pose of one character made from shared SkeletonData: bone local and world transforms, slots
 // with their current attachment and colour, and the outfit skin. Animations pose it through
 // AnimationState::Apply; UpdateWorldTransform then turns the local pose into skeleton-space transforms.
+#include "engine/anim/SkeletonData.h"
 #include "engine/render/Transform2D.h"
 #include "engine/scene/Math.h"
-#include "engine/anim/SkeletonData.h"
 
 #include <memory>
 #include <span>
@@ -30,7 +30,7 @@ struct Slot {
     const SlotData* data = nullptr;
     Color color;
     const RegionAttachment* attachment = nullptr; ///< May be null (the slot draws nothing).
-    int attachmentName = -1; ///< Name id of `attachment`; -1 when empty.
+    int attachmentName = -1;                      ///< Name id of `attachment`; -1 when empty.
 };
 
 /// What the renderer draws for one visible slot, back to front.
@@ -48,7 +48,7 @@ struct SkeletonDrawItem {
 };
 
 class Skeleton {
-public:
+  public:
     /// `data` must not be null; the skeleton keeps it alive. Starts in the setup pose with no skin.
     explicit Skeleton(std::shared_ptr<const SkeletonData> data);
 
@@ -100,7 +100,7 @@ public:
     float x = 0.0f, y = 0.0f, scaleX = 1.0f, scaleY = 1.0f;
     Color color; ///< Tints the whole skeleton.
 
-private:
+  private:
     std::shared_ptr<const SkeletonData> data;
     std::vector<Bone> bones;
     std::vector<Slot> slots;

@@ -17,7 +17,8 @@ SkeletonAnimation::SkeletonAnimation(const SkeletonAnimation& other)
     SetSkeletonData(other.data_);
     if (const Skin* skin = other.skeleton_->GetSkin()) skeleton_->SetSkin(skin->Name());
     const auto from = other.skeleton_->Slots();
-    for (std::size_t i = 0; i < from.size(); ++i) skeleton_->SetAttachment(int(i), from[i].attachmentName);
+    for (std::size_t i = 0; i < from.size(); ++i)
+        skeleton_->SetAttachment(int(i), from[i].attachmentName);
     skeleton_->color = other.skeleton_->color;
 }
 
@@ -44,8 +45,8 @@ void SkeletonAnimation::SetSkeletonData(std::shared_ptr<const SkeletonData> data
 bool SkeletonAnimation::Load(std::string_view resourcePath, SkeletonDataCache& cache) {
     const auto file = Resources::Find(resourcePath, ".json");
     if (!file) {
-        Log::Error("skeleton '" + std::string(resourcePath) + "' not found (looked for " + std::string(resourcePath) +
-                   ".json in the asset folders)");
+        Log::Error("skeleton '" + std::string(resourcePath) + "' not found (looked for " +
+                   std::string(resourcePath) + ".json in the asset folders)");
         SetSkeletonData(nullptr);
         return false;
     }
@@ -166,7 +167,8 @@ Transform2D SkeletonAnimation::SkeletonToWorld() const {
     Transform2D nodeToWorld;
     if (node()) {
         const Mat4 m = node()->LocalToWorld();
-        const Vec3 o = m.TransformPoint({}), ex = m.TransformVector({1, 0, 0}), ey = m.TransformVector({0, 1, 0});
+        const Vec3 o = m.TransformPoint({}), ex = m.TransformVector({1, 0, 0}),
+                   ey = m.TransformVector({0, 1, 0});
         nodeToWorld = {ex.x, ex.y, ey.x, ey.y, o.x, o.y};
     }
     return nodeToWorld * Transform2D::Scale(scale, scale);

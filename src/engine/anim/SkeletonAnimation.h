@@ -26,7 +26,7 @@ namespace engine {
 class Picture;
 
 class SkeletonAnimation : public ComponentOf<SkeletonAnimation, Renderable> {
-public:
+  public:
     /// Node units per skeleton unit.
     float scale = 0.01f;
     /// Playback speed of this character, on top of the state's and each entry's; negative counts as 0.
@@ -82,11 +82,11 @@ public:
 
     void Collect(DrawCollector& out) const override;
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     std::shared_ptr<const SkeletonData> data_;
     std::unique_ptr<Skeleton> skeleton_;
     std::unique_ptr<AnimationState> state_;
@@ -97,7 +97,7 @@ private:
     std::unique_ptr<AnimationState> retiredState_;
     World::HookId hook_ = 0;
     World* hookWorld_ = nullptr;
-    mutable std::vector<SkeletonDrawItem> items_;                                        // reused by Collect
+    mutable std::vector<SkeletonDrawItem> items_;                                       // reused by Collect
     mutable std::unordered_map<const std::string*, std::shared_ptr<Picture>> pictures_; // by attachment
 };
 

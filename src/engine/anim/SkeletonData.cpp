@@ -12,8 +12,7 @@ void Skin::Add(int slot, int nameId, RegionAttachment attachment) {
 }
 
 namespace {
-template <class T>
-const T* FindByName(const std::vector<T>& items, std::string_view name) {
+template <class T> const T* FindByName(const std::vector<T>& items, std::string_view name) {
     for (const T& item : items)
         if (item.name == name) return &item;
     return nullptr;
@@ -26,9 +25,15 @@ const T* FindOwnedByName(const std::vector<std::unique_ptr<T>>& items, std::stri
 }
 } // namespace
 
-const BoneData* SkeletonData::FindBone(std::string_view name) const { return FindByName(bones, name); }
-const SlotData* SkeletonData::FindSlot(std::string_view name) const { return FindByName(slots, name); }
-const EventData* SkeletonData::FindEvent(std::string_view name) const { return FindOwnedByName(events, name); }
+const BoneData* SkeletonData::FindBone(std::string_view name) const {
+    return FindByName(bones, name);
+}
+const SlotData* SkeletonData::FindSlot(std::string_view name) const {
+    return FindByName(slots, name);
+}
+const EventData* SkeletonData::FindEvent(std::string_view name) const {
+    return FindOwnedByName(events, name);
+}
 const Animation* SkeletonData::FindAnimation(std::string_view name) const {
     return FindOwnedByName(animations, name);
 }

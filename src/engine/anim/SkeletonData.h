@@ -2,8 +2,8 @@
 // The shared, read-only setup of one kind of character: bone tree, slots, skins, events and animations,
 // loaded once from JSON (see SkeletonJson) and shared by every Skeleton and AnimationState made from it.
 // Lengths are skeleton units (y up), angles degrees counter-clockwise, times seconds.
-#include "engine/render/Transform2D.h"
 #include "engine/anim/Animation.h"
+#include "engine/render/Transform2D.h"
 #include "engine/scene/Math.h"
 
 #include <cstdint>
@@ -34,7 +34,8 @@ struct SlotData {
     int index = 0; ///< Also the slot's place in the setup draw order (back to front).
     int bone = 0;
     Color color;
-    int attachmentName = -1; ///< Setup attachment as a name id of SkeletonData; -1 when the slot starts empty.
+    int attachmentName =
+        -1; ///< Setup attachment as a name id of SkeletonData; -1 when the slot starts empty.
     BlendMode blend = BlendMode::Normal;
 };
 
@@ -51,7 +52,7 @@ struct RegionAttachment {
 
 /// Attachments by (slot, name). Lookups fall back from the skeleton's skin to the skin named "default".
 class Skin {
-public:
+  public:
     explicit Skin(std::string name) : name(std::move(name)) {}
 
     const std::string& Name() const { return name; }
@@ -60,7 +61,7 @@ public:
     void Add(int slot, int nameId, RegionAttachment attachment);
     std::size_t Size() const { return attachments.size(); }
 
-private:
+  private:
     static std::uint64_t Key(int slot, int nameId) {
         return (std::uint64_t(std::uint32_t(slot)) << 32) | std::uint32_t(nameId);
     }
@@ -69,9 +70,9 @@ private:
 };
 
 class SkeletonData {
-public:
+  public:
     std::string source; ///< The file it was loaded from (or the name given to the parser); used in messages.
-    std::string imagesPrefix; ///< "skeleton.images": prepended to attachment paths to form picture paths.
+    std::string imagesPrefix;    ///< "skeleton.images": prepended to attachment paths to form picture paths.
     std::vector<BoneData> bones; ///< Parents before children; bones[0] is the root.
     std::vector<SlotData> slots;
     std::vector<std::unique_ptr<Skin>> skins;
@@ -91,7 +92,7 @@ public:
     /// The id of `name`, adding it when new. Only the loader calls this.
     int InternAttachmentName(std::string_view name);
 
-private:
+  private:
     std::map<std::string, int, std::less<>> nameIds;
 };
 

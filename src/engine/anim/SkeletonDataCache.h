@@ -9,7 +9,7 @@
 namespace engine {
 
 class SkeletonDataCache {
-public:
+  public:
     /// The data of the file at `path`, loaded on first use. A file that fails to load is logged (file and
     /// fault) and gives null; it is tried again on the next call, so a fixed file can be picked up.
     std::shared_ptr<const SkeletonData> Get(const std::filesystem::path& path);
@@ -17,7 +17,7 @@ public:
     void Clear() { entries.clear(); }
     std::size_t Size() const { return entries.size(); }
 
-private:
+  private:
     std::map<std::filesystem::path, std::shared_ptr<const SkeletonData>> entries;
 };
 

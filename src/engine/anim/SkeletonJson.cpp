@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <optional>
 #include <cmath>
+#include <optional>
 #include <set>
 
 namespace engine {
@@ -40,12 +40,16 @@ std::optional<Color> ParseHexColor(std::string_view text) {
     return Color{channel[0], channel[1], channel[2], channel[3]};
 }
 
-[[noreturn]] void Fail(const std::string& where, const std::string& what) { throw Fault{where, what}; }
+[[noreturn]] void Fail(const std::string& where, const std::string& what) {
+    throw Fault{where, what};
+}
 
 std::string Child(const std::string& where, std::string_view key) {
     return where.empty() ? std::string(key) : where + "." + std::string(key);
 }
-std::string Item(const std::string& where, std::size_t index) { return where + "[" + std::to_string(index) + "]"; }
+std::string Item(const std::string& where, std::size_t index) {
+    return where + "[" + std::to_string(index) + "]";
+}
 
 const Json* Member(const Json& object, const char* key) {
     const auto it = object.find(key);
@@ -85,7 +89,8 @@ std::string Text(const Json& object, const char* key, const std::string& fallbac
 std::string RequiredName(const Json& object, const std::string& where) {
     const Json* value = Member(object, "name");
     if (!value) Fail(where, "has no \"name\"");
-    if (!value->is_string() || value->get<std::string>().empty()) Fail(Child(where, "name"), "must be a non-empty string");
+    if (!value->is_string() || value->get<std::string>().empty())
+        Fail(Child(where, "name"), "must be a non-empty string");
     return value->get<std::string>();
 }
 
@@ -94,7 +99,9 @@ Color ColorOf(const Json& object, const char* key, const std::string& where) {
     if (!value) return {};
     if (!value->is_string()) Fail(Child(where, key), "must be a colour string \"rrggbbaa\"");
     const auto color = ParseHexColor(value->get<std::string>());
-    if (!color) Fail(Child(where, key), "must be a colour string \"rrggbbaa\", not \"" + value->get<std::string>() + "\"");
+    if (!color)
+        Fail(Child(where, key),
+             "must be a colour string \"rrggbbaa\", not \"" + value->get<std::string>() + "\"");
     return *color;
 }
 
@@ -107,7 +114,7 @@ void RejectIfPresent(const Json& object, std::initializer_list<const char*> keys
 }
 
 class Reader {
-public:
+  public:
     explicit Reader(SkeletonData& data) : data(data) {}
 
     void Read(const Json& root) {
@@ -122,7 +129,7 @@ public:
         ReadAnimations(root);
     }
 
-private:
+  private:
     void ReadHeader(const Json& root) {
         const Json* header = Member(root, "skeleton");
         if (!header) return;
@@ -142,14 +149,17 @@ private:
             const Json& b = RequireObject((*bones)[i], where);
             BoneData bone;
             bone.name = RequiredName(b, where);
-            if (data.FindBone(bone.name)) Fail(Child(where, "name"), "bone \"" + bone.name + "\" is defined twice");
+            if (data.FindBone(bone.name))
+                Fail(Child(where, "name"), "bone \"" + bone.name + "\" is defined twice");
             bone.index = int(i);
             const std::string parent = Text(b, "parent", "", where);
-            if (i == 0 && !parent.empty()) Fail(Child(where, "parent"), "the first bone is the root and has no parent");
+            if (i == 0 && !parent.empty())
+                Fail(Child(where, "parent"), "the first bone is the root and has no parent");
             if (i > 0) {
                 if (parent.empty()) Fail(where, "only the first bone may lack a \"parent\"");
                 const BoneData* p = data.FindBone(parent);
-                if (!p) Fail(Child(where, "parent"), "bone \"" + parent + "\" is not defined before this one");
+                if (!p)
+                    Fail(Child(where, "parent"), "bone \"" + parent + "\" is not defined before this one");
                 bone.parent = p->index;
             }
             bone.length = Number(b, "length", 0.0f, where);
@@ -162,7 +172,8 @@ private:
             bone.shearY = Number(b, "shearY", 0.0f, where);
             for (const char* key : {"transform", "inherit"})
                 if (const std::string mode = Text(b, key, "normal", where); mode != "normal")
-                    Fail(Child(where, key), "inheritance \"" + mode + "\" is not supported (only \"normal\")");
+                    Fail(Child(where, key),
+                         "inheritance \"" + mode + "\" is not supported (only \"normal\")");
             data.bones.push_back(std::move(bone));
         }
     }
@@ -176,7 +187,8 @@ private:
             const Json& s = RequireObject((*slots)[i], where);
             SlotData slot;
             slot.name = RequiredName(s, where);
-            if (data.FindSlot(slot.name)) Fail(Child(where, "name"), "slot \"" + slot.name + "\" is defined twice");
+            if (data.FindSlot(slot.name))
+                Fail(Child(where, "name"), "slot \"" + slot.name + "\" is defined twice");
             slot.index = int(i);
             const std::string bone = Text(s, "bone", "", where);
             if (bone.empty()) Fail(where, "has no \"bone\"");
@@ -190,11 +202,16 @@ private:
                 slot.attachmentName = data.InternAttachmentName(a->get<std::string>());
             }
             const std::string blend = Text(s, "blend", "normal", where);
-            if (blend == "normal") slot.blend = BlendMode::Normal;
-            else if (blend == "additive") slot.blend = BlendMode::Additive;
-            else if (blend == "multiply") slot.blend = BlendMode::Multiply;
-            else if (blend == "screen") slot.blend = BlendMode::Screen;
-            else Fail(Child(where, "blend"), "unknown blend mode \"" + blend + "\"");
+            if (blend == "normal")
+                slot.blend = BlendMode::Normal;
+            else if (blend == "additive")
+                slot.blend = BlendMode::Additive;
+            else if (blend == "multiply")
+                slot.blend = BlendMode::Multiply;
+            else if (blend == "screen")
+                slot.blend = BlendMode::Screen;
+            else
+                Fail(Child(where, "blend"), "unknown blend mode \"" + blend + "\"");
             data.slots.push_back(std::move(slot));
         }
     }
@@ -211,7 +228,8 @@ private:
                 ReadSkin(RequiredName(s, where), attachments, Child(where, "attachments"));
             }
         } else if (skins->is_object()) {
-            for (const auto& [name, slots] : skins->items()) ReadSkin(name, &slots, Child("skins", name));
+            for (const auto& [name, slots] : skins->items())
+                ReadSkin(name, &slots, Child("skins", name));
         } else {
             Fail("skins", "must be an array of skins");
         }
@@ -232,7 +250,8 @@ private:
                     const std::string at = Child(slotWhere, key);
                     const Json& a = RequireObject(value, at);
                     if (const std::string type = Text(a, "type", "region", at); type != "region")
-                        Fail(Child(at, "type"), "attachment type \"" + type + "\" is not supported (only \"region\")");
+                        Fail(Child(at, "type"),
+                             "attachment type \"" + type + "\" is not supported (only \"region\")");
                     RegionAttachment region;
                     region.name = key;
                     const std::string path = Text(a, "path", Text(a, "name", key, at), at);
@@ -242,12 +261,15 @@ private:
                     region.rotation = Number(a, "rotation", 0.0f, at);
                     region.scaleX = Number(a, "scaleX", 1.0f, at);
                     region.scaleY = Number(a, "scaleY", 1.0f, at);
-                    if (!Member(a, "width") || !Member(a, "height")) Fail(at, "needs \"width\" and \"height\"");
+                    if (!Member(a, "width") || !Member(a, "height"))
+                        Fail(at, "needs \"width\" and \"height\"");
                     region.width = Number(a, "width", 0.0f, at);
                     region.height = Number(a, "height", 0.0f, at);
-                    if (region.width < 0.0f || region.height < 0.0f) Fail(at, "width and height must not be negative");
+                    if (region.width < 0.0f || region.height < 0.0f)
+                        Fail(at, "width and height must not be negative");
                     region.color = ColorOf(a, "color", at);
-                    region.offset = Transform2D::TRS(region.x, region.y, region.rotation * kDegToRad, region.scaleX, region.scaleY);
+                    region.offset = Transform2D::TRS(region.x, region.y, region.rotation * kDegToRad,
+                                                     region.scaleX, region.scaleY);
                     const int nameId = data.InternAttachmentName(key);
                     skin->Add(slot->index, nameId, std::move(region));
                     attachmentsBySlot.insert({slot->index, nameId});
@@ -313,24 +335,34 @@ private:
                 for (const auto& [kind, keys] : timelines.items()) {
                     BoneTimeline timeline;
                     timeline.bone = bone->index;
-                    if (kind == "rotate") timeline.property = BoneTimeline::Property::Rotate;
-                    else if (kind == "translate") timeline.property = BoneTimeline::Property::Translate;
-                    else if (kind == "scale") timeline.property = BoneTimeline::Property::Scale;
-                    else if (kind == "shear") timeline.property = BoneTimeline::Property::Shear;
-                    else Fail(Child(boneWhere, kind), "unknown bone timeline (rotate, translate, scale or shear)");
+                    if (kind == "rotate")
+                        timeline.property = BoneTimeline::Property::Rotate;
+                    else if (kind == "translate")
+                        timeline.property = BoneTimeline::Property::Translate;
+                    else if (kind == "scale")
+                        timeline.property = BoneTimeline::Property::Scale;
+                    else if (kind == "shear")
+                        timeline.property = BoneTimeline::Property::Shear;
+                    else
+                        Fail(Child(boneWhere, kind),
+                             "unknown bone timeline (rotate, translate, scale or shear)");
                     const bool rotate = timeline.property == BoneTimeline::Property::Rotate;
                     const float fallback = timeline.property == BoneTimeline::Property::Scale ? 1.0f : 0.0f;
                     timeline.keys.channels = rotate ? 1 : 2;
-                    duration = std::max(duration, ReadKeys(keys, Child(boneWhere, kind), timeline.keys,
-                                                           [&](const Json& k, const std::string& at, std::vector<float>& out) {
-                                                               if (rotate) {
-                                                                   if (Member(k, "value")) Fail(Child(at, "value"), "a 3.8 rotate key stores its angle as \"angle\"");
-                                                                   out.push_back(Number(k, "angle", 0.0f, at));
-                                                               } else {
-                                                                   out.push_back(Number(k, "x", fallback, at));
-                                                                   out.push_back(Number(k, "y", fallback, at));
-                                                               }
-                                                           }));
+                    duration =
+                        std::max(duration,
+                                 ReadKeys(keys, Child(boneWhere, kind), timeline.keys,
+                                          [&](const Json& k, const std::string& at, std::vector<float>& out) {
+                                              if (rotate) {
+                                                  if (Member(k, "value"))
+                                                      Fail(Child(at, "value"),
+                                                           "a 3.8 rotate key stores its angle as \"angle\"");
+                                                  out.push_back(Number(k, "angle", 0.0f, at));
+                                              } else {
+                                                  out.push_back(Number(k, "x", fallback, at));
+                                                  out.push_back(Number(k, "y", fallback, at));
+                                              }
+                                          }));
                     animation.boneTimelines.push_back(std::move(timeline));
                 }
             }
@@ -346,17 +378,20 @@ private:
                 for (const auto& [kind, keys] : timelines.items()) {
                     const std::string at = Child(slotWhere, kind);
                     if (kind == "attachment") {
-                        animation.attachmentTimelines.push_back(ReadAttachmentKeys(keys, *slot, at, duration));
+                        animation.attachmentTimelines.push_back(
+                            ReadAttachmentKeys(keys, *slot, at, duration));
                     } else if (kind == "color") {
                         ColorTimeline timeline;
                         timeline.slot = slot->index;
                         timeline.keys.channels = 4;
-                        duration = std::max(duration, ReadKeys(keys, at, timeline.keys,
-                                                               [&](const Json& k, const std::string& kat, std::vector<float>& out) {
-                                                                   if (!Member(k, "color")) Fail(kat, "has no \"color\"");
-                                                                   const Color c = ColorOf(k, "color", kat);
-                                                                   out.insert(out.end(), {c.r, c.g, c.b, c.a});
-                                                               }));
+                        duration = std::max(
+                            duration,
+                            ReadKeys(keys, at, timeline.keys,
+                                     [&](const Json& k, const std::string& kat, std::vector<float>& out) {
+                                         if (!Member(k, "color")) Fail(kat, "has no \"color\"");
+                                         const Color c = ColorOf(k, "color", kat);
+                                         out.insert(out.end(), {c.r, c.g, c.b, c.a});
+                                     }));
                         animation.colorTimelines.push_back(std::move(timeline));
                     } else {
                         Fail(at, "unknown slot timeline (attachment or color)");
@@ -375,7 +410,8 @@ private:
                 key.time = KeyTime(k, at, last);
                 const std::string name = Text(k, "name", "", at);
                 key.data = data.FindEvent(name);
-                if (!key.data) Fail(Child(at, "name"), "no event named \"" + name + "\" in the top-level \"events\"");
+                if (!key.data)
+                    Fail(Child(at, "name"), "no event named \"" + name + "\" in the top-level \"events\"");
                 key.intValue = Integer(k, "int", key.data->intValue, at);
                 key.floatValue = Number(k, "float", key.data->floatValue, at);
                 key.stringValue = Text(k, "string", key.data->stringValue, at);
@@ -416,8 +452,10 @@ private:
         const std::string at = Child(where, "curve");
         if (curve->is_string()) {
             const std::string kind = curve->get<std::string>();
-            if (kind == "stepped") c.kind = Curve::Kind::Stepped;
-            else if (kind != "linear") Fail(at, "must be \"stepped\", \"linear\" or a number");
+            if (kind == "stepped")
+                c.kind = Curve::Kind::Stepped;
+            else if (kind != "linear")
+                Fail(at, "must be \"stepped\", \"linear\" or a number");
             return c;
         }
         c.kind = Curve::Kind::Bezier;
@@ -440,7 +478,8 @@ private:
         return c;
     }
 
-    AttachmentTimeline ReadAttachmentKeys(const Json& keys, const SlotData& slot, const std::string& where, float& duration) {
+    AttachmentTimeline ReadAttachmentKeys(const Json& keys, const SlotData& slot, const std::string& where,
+                                          float& duration) {
         if (!keys.is_array() || keys.empty()) Fail(where, "must be a non-empty array of keys");
         AttachmentTimeline timeline;
         timeline.slot = slot.index;
@@ -455,7 +494,8 @@ private:
                 const std::string text = name->get<std::string>();
                 nameId = data.FindAttachmentName(text);
                 if (nameId < 0 || !attachmentsBySlot.count({slot.index, nameId}))
-                    Fail(Child(at, "name"), "no skin has attachment \"" + text + "\" for slot \"" + slot.name + "\"");
+                    Fail(Child(at, "name"),
+                         "no skin has attachment \"" + text + "\" for slot \"" + slot.name + "\"");
             }
             timeline.times.push_back(last);
             timeline.names.push_back(nameId);
@@ -484,13 +524,15 @@ std::shared_ptr<const SkeletonData> SkeletonJson::Parse(std::string_view text, s
         if (error) *error = data->source + ": " + e.what();
         return nullptr;
     } catch (const Fault& fault) {
-        if (error) *error = data->source + ": " + (fault.where.empty() ? "" : fault.where + ": ") + fault.what;
+        if (error)
+            *error = data->source + ": " + (fault.where.empty() ? "" : fault.where + ": ") + fault.what;
         return nullptr;
     }
     return data;
 }
 
-std::shared_ptr<const SkeletonData> SkeletonJson::Load(const std::filesystem::path& path, std::string* error) {
+std::shared_ptr<const SkeletonData> SkeletonJson::Load(const std::filesystem::path& path,
+                                                       std::string* error) {
     const auto text = ReadTextFile(path, error);
     if (!text) return nullptr;
     return Parse(*text, path.string(), error);

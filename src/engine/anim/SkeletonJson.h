@@ -19,9 +19,10 @@
 namespace engine {
 
 class SkeletonJson {
-public:
+  public:
     /// Reads and validates a file. Null on failure, with `error` (when given) naming the file and fault.
-    static std::shared_ptr<const SkeletonData> Load(const std::filesystem::path& path, std::string* error = nullptr);
+    static std::shared_ptr<const SkeletonData> Load(const std::filesystem::path& path,
+                                                    std::string* error = nullptr);
     /// Parses JSON text; `source` names it in messages and in SkeletonData::source.
     static std::shared_ptr<const SkeletonData> Parse(std::string_view text, std::string_view source,
                                                      std::string* error = nullptr);

@@ -49,7 +49,9 @@ Node* FindActiveNode(World& world, const std::string& name) {
 
 // A phone's screen is about 2.6 inches wide, so an emulated screen gets the density a phone of that
 // width in pixels would have (1080 wide: about 415 dpi).
-float PhoneDpi(int widthPixels) { return widthPixels / 2.6f; }
+float PhoneDpi(int widthPixels) {
+    return widthPixels / 2.6f;
+}
 
 } // namespace
 
@@ -136,7 +138,8 @@ std::unique_ptr<App> App::Create(const LaunchOptions& options, const SceneRegist
         return nullptr;
     }
     app->world_->scenes().LoadSceneNow(0);
-    if (script) app->script_ = std::make_unique<ScriptRunner>(std::move(*script), static_cast<ScriptHost&>(*app));
+    if (script)
+        app->script_ = std::make_unique<ScriptRunner>(std::move(*script), static_cast<ScriptHost&>(*app));
     app->lastCounter_ = SDL_GetPerformanceCounter();
     return app;
 }
@@ -165,7 +168,8 @@ bool App::Step() {
     }
 
     std::uint64_t now = SDL_GetPerformanceCounter();
-    float measured = static_cast<float>(static_cast<double>(now - lastCounter_) / SDL_GetPerformanceFrequency());
+    float measured =
+        static_cast<float>(static_cast<double>(now - lastCounter_) / SDL_GetPerformanceFrequency());
     lastCounter_ = now;
     world_->Frame(window_ ? measured : kHeadlessStep);
     ++frames_;
@@ -187,7 +191,8 @@ bool App::Step() {
         // The display's vertical sync paces most frames; cap faster displays at the game's frame rate.
         int fps = world_->clock().TargetFrameRate();
         if (fps > 0) {
-            double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / SDL_GetPerformanceFrequency();
+            double spent =
+                static_cast<double>(SDL_GetPerformanceCounter() - now) / SDL_GetPerformanceFrequency();
             double frame = 1.0 / fps;
             if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
         }
@@ -265,21 +270,25 @@ void App::HandleEvents() {
         case SDL_MOUSEBUTTONDOWN:
             // Touches also arrive as mouse events; they are read as fingers below.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            input_->PointerDown(0, window_->WindowToRender(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
-                                false);
+            input_->PointerDown(
+                0, window_->WindowToRender(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                false);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            input_->PointerMove(0, window_->WindowToRender(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            input_->PointerMove(
+                0, window_->WindowToRender(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            input_->PointerUp(0, window_->WindowToRender(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            input_->PointerUp(
+                0, window_->WindowToRender(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            auto it = std::find(fingers_.begin(), fingers_.end(), static_cast<std::int64_t>(e.tfinger.fingerId));
+            auto it =
+                std::find(fingers_.begin(), fingers_.end(), static_cast<std::int64_t>(e.tfinger.fingerId));
             if (it == fingers_.end()) {
                 if (e.type != SDL_FINGERDOWN) break;
                 it = std::find(fingers_.begin(), fingers_.end(), -1);
@@ -308,9 +317,15 @@ void App::HandleEvents() {
 
 // ---- script host ------------------------------------------------------------------------------------------
 
-void App::Press(Vec2 p) { input_->PointerDown(1, p, true); }
-void App::Move(Vec2 p) { input_->PointerMove(1, p); }
-void App::Release(Vec2 p) { input_->PointerUp(1, p); }
+void App::Press(Vec2 p) {
+    input_->PointerDown(1, p, true);
+}
+void App::Move(Vec2 p) {
+    input_->PointerMove(1, p);
+}
+void App::Release(Vec2 p) {
+    input_->PointerUp(1, p);
+}
 void App::Key(const std::string& name, bool down) {
     if (down)
         input_->KeyDown(name);
@@ -324,9 +339,13 @@ std::optional<Vec2> App::NodeCentre(const std::string& name) {
     return render_->ScreenCentreOf(node);
 }
 
-bool App::NodeExists(const std::string& name) { return FindActiveNode(*world_, name) != nullptr; }
+bool App::NodeExists(const std::string& name) {
+    return FindActiveNode(*world_, name) != nullptr;
+}
 
-int App::SceneIndex() { return world_->scenes().ActiveSceneIndex(); }
+int App::SceneIndex() {
+    return world_->scenes().ActiveSceneIndex();
+}
 
 SoftwareTarget* App::DrawHeadless(std::string& error) {
     if (!software_) software_ = std::make_unique<SoftwareTarget>();

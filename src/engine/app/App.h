@@ -27,7 +27,7 @@ class SoftwareTarget;
 class World;
 
 class App : private ScriptHost {
-public:
+  public:
     /// Registers the game's scene builders (at least scene 0, which is loaded first).
     using SceneRegistrar = std::function<void(World&)>;
     /// Makes what lives beside the world for the whole run (the game's service stand-ins): called once the
@@ -69,7 +69,7 @@ public:
     /// Draws the current state into the headless software target (for benchmarks and tests).
     SoftwareTarget* DrawHeadless(std::string& error);
 
-private:
+  private:
     App();
     void HandleEvents();
     void SetPaused(bool paused);

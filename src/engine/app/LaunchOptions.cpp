@@ -118,7 +118,8 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& out
 }
 
 std::string LaunchOptionsUsage(const std::string& program) {
-    return "usage: " + program + " [options]\n"
+    return "usage: " + program +
+           " [options]\n"
            "  --help               this text\n"
            "  --version            print the version\n"
            "  --data-dir DIR       folder of saves, preferences and the log (also SPIRE_DATA_DIR)\n"

@@ -5,19 +5,22 @@
 namespace engine {
 
 AudioClip::AudioClip(std::string name_, std::vector<std::int16_t> samples_, int sampleRate_)
-    : name(std::move(name_)), samples(std::move(samples_)), sampleRate(sampleRate_ > 0 ? sampleRate_ : 44100) {}
+    : name(std::move(name_)), samples(std::move(samples_)),
+      sampleRate(sampleRate_ > 0 ? sampleRate_ : 44100) {}
 
 namespace {
 
 void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 void PutU16(std::vector<std::uint8_t>& out, std::uint16_t v) {
     out.push_back(static_cast<std::uint8_t>(v));
     out.push_back(static_cast<std::uint8_t>(v >> 8));
 }
 void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
 } // namespace
@@ -39,7 +42,8 @@ std::vector<std::uint8_t> AudioClip::ToWav() const {
     PutU16(out, 16);
     PutTag(out, "data");
     PutU32(out, dataBytes);
-    for (std::int16_t s : samples) PutU16(out, static_cast<std::uint16_t>(s));
+    for (std::int16_t s : samples)
+        PutU16(out, static_cast<std::uint16_t>(s));
     return out;
 }
 

@@ -8,7 +8,7 @@
 namespace engine {
 
 class AudioClip {
-public:
+  public:
     /// `samples` are mono frames at `sampleRate` frames per second (must be above 0).
     AudioClip(std::string name, std::vector<std::int16_t> samples, int sampleRate);
 
@@ -22,7 +22,7 @@ public:
     /// converts to whatever format the audio device was opened with.
     std::vector<std::uint8_t> ToWav() const;
 
-private:
+  private:
     std::string name;
     std::vector<std::int16_t> samples;
     int sampleRate;

@@ -34,7 +34,8 @@ AudioDevice::AudioDevice(bool wantSound) {
         return;
     }
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        Log::Warning(std::string("sound is off: the mixer could not open the device (") + Mix_GetError() + ")");
+        Log::Warning(std::string("sound is off: the mixer could not open the device (") + Mix_GetError() +
+                     ")");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
@@ -46,14 +47,17 @@ AudioDevice::AudioDevice(bool wantSound) {
 AudioDevice::~AudioDevice() {
     if (!open) return;
     Mix_HaltChannel(-1);
-    for (auto& [key, cached] : chunks) Mix_FreeChunk(cached.chunk);
+    for (auto& [key, cached] : chunks)
+        Mix_FreeChunk(cached.chunk);
     chunks.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     gOpenDevice = nullptr;
 }
 
-AudioDevice* AudioDevice::Current() { return gOpenDevice; }
+AudioDevice* AudioDevice::Current() {
+    return gOpenDevice;
+}
 
 Mix_Chunk* AudioDevice::ChunkFor(const std::shared_ptr<const AudioClip>& clip) {
     auto it = chunks.find(clip.get());
@@ -76,7 +80,8 @@ Mix_Chunk* AudioDevice::ChunkFor(const std::shared_ptr<const AudioClip>& clip) {
     const std::vector<std::uint8_t> wav = clip->ToWav();
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
     if (!chunk) {
-        Log::Warning("sound \"" + clip->Name() + "\" could not be prepared for the mixer (" + Mix_GetError() + ")");
+        Log::Warning("sound \"" + clip->Name() + "\" could not be prepared for the mixer (" + Mix_GetError() +
+                     ")");
         return nullptr;
     }
     chunks[clip.get()] = CachedChunk{clip, chunk};

@@ -15,7 +15,7 @@ struct Mix_Chunk;
 namespace engine {
 
 class AudioDevice {
-public:
+  public:
     /// Opens the mixer (44.1 kHz stereo) when `wantSound`; otherwise, or when that fails, the device is
     /// silent (logged once).
     explicit AudioDevice(bool wantSound);
@@ -43,7 +43,7 @@ public:
     /// Channels currently reserved by voices.
     int ChannelsInUse() const;
 
-private:
+  private:
     Mix_Chunk* ChunkFor(const std::shared_ptr<const AudioClip>& clip);
 
     struct CachedChunk {

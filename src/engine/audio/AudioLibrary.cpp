@@ -17,7 +17,8 @@ int AudioLibrary::LoadFolder(const std::filesystem::path& folder, std::vector<st
         if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
     }
     if (ec) {
-        if (errors) errors->push_back(folder.string() + ": cannot list the sound patches (" + ec.message() + ")");
+        if (errors)
+            errors->push_back(folder.string() + ": cannot list the sound patches (" + ec.message() + ")");
         return 0;
     }
     std::sort(files.begin(), files.end());
@@ -43,7 +44,8 @@ int AudioLibrary::LoadFolder(const std::filesystem::path& folder, std::vector<st
     }
     for (Job& job : jobs)
         job.clip = std::async(std::launch::async, [&job] { return RenderClip(job.patch, job.name); });
-    for (Job& job : jobs) Add(job.clip.get());
+    for (Job& job : jobs)
+        Add(job.clip.get());
     return static_cast<int>(jobs.size());
 }
 
@@ -69,7 +71,9 @@ std::shared_ptr<const AudioClip> AudioLibrary::Get(std::string_view name) const 
     return nullptr;
 }
 
-bool AudioLibrary::Has(std::string_view name) const { return clips.find(name) != clips.end(); }
+bool AudioLibrary::Has(std::string_view name) const {
+    return clips.find(name) != clips.end();
+}
 
 std::vector<std::shared_ptr<const AudioClip>>
 AudioLibrary::GetAll(std::initializer_list<std::string_view> names) const {
@@ -82,7 +86,8 @@ AudioLibrary::GetAll(std::initializer_list<std::string_view> names) const {
 
 std::vector<std::string> AudioLibrary::Names() const {
     std::vector<std::string> out;
-    for (const auto& [name, clip] : clips) out.push_back(name);
+    for (const auto& [name, clip] : clips)
+        out.push_back(name);
     return out;
 }
 

@@ -13,7 +13,7 @@
 namespace engine {
 
 class AudioLibrary {
-public:
+  public:
     /// Renders every "*.json" patch in `folder` (not its subfolders). A patch that cannot be read is
     /// reported in `errors` (path and fault) and skipped; the others still load. Returns the number loaded.
     int LoadFolder(const std::filesystem::path& folder, std::vector<std::string>* errors = nullptr);
@@ -28,7 +28,7 @@ public:
     std::vector<std::shared_ptr<const AudioClip>> GetAll(std::initializer_list<std::string_view> names) const;
     std::vector<std::string> Names() const;
 
-private:
+  private:
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips;
     mutable std::map<std::string, bool, std::less<>> warned;
 };

@@ -11,7 +11,9 @@ namespace engine {
 AudioSource::AudioSource(const AudioSource& other)
     : ComponentOf<AudioSource>(other), clip(other.clip), volume(other.volume), loop(other.loop) {}
 
-AudioSource::~AudioSource() { ReleaseChannel(); }
+AudioSource::~AudioSource() {
+    ReleaseChannel();
+}
 
 void AudioSource::SetVolume(float v) {
     volume = std::clamp(v, 0.0f, 1.0f);
@@ -20,7 +22,9 @@ void AudioSource::SetVolume(float v) {
     }
 }
 
-void AudioSource::Play() { PlayDelayed(0.0f); }
+void AudioSource::Play() {
+    PlayDelayed(0.0f);
+}
 
 void AudioSource::PlayDelayed(float seconds) {
     ReleaseChannel();
@@ -78,9 +82,13 @@ void AudioSource::Update() {
     Advance(w->clock().UnscaledDeltaTime());
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDestroy() {
+    Stop();
+}
 
 void AudioSource::StartOnDevice() {
     ReleaseChannel();

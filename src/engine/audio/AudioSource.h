@@ -10,7 +10,7 @@
 namespace engine {
 
 class AudioSource : public ComponentOf<AudioSource> {
-public:
+  public:
     AudioSource() = default;
     /// A copy has the same clip, volume and loop setting, and is not playing.
     AudioSource(const AudioSource& other);
@@ -40,12 +40,12 @@ public:
     /// calls it each frame with the unscaled frame time; tools without a world may call it directly.
     void Advance(float seconds);
 
-protected:
+  protected:
     void Update() override;
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
+  private:
     enum class State { Stopped, Waiting, Playing };
     void StartOnDevice();
     void ReleaseChannel();

@@ -27,7 +27,8 @@ float Envelope::LevelAt(float t, float gate) const {
 
 int Patch::LoopSteps() const {
     int steps = 0;
-    for (const Track& t : tracks) steps = std::max(steps, t.length);
+    for (const Track& t : tracks)
+        steps = std::max(steps, t.length);
     return steps;
 }
 
@@ -64,8 +65,9 @@ struct PatchFault {
     std::string what;
 };
 
-constexpr const char* kVoicingKeys[] = {"wave",    "duty",    "attack",      "decay",        "sustain", "release",
-                                        "volume", "lowpass", "vibratoRate", "vibratoDepth", "seed"};
+constexpr const char* kVoicingKeys[] = {"wave",        "duty",         "attack", "decay",
+                                        "sustain",     "release",      "volume", "lowpass",
+                                        "vibratoRate", "vibratoDepth", "seed"};
 
 void CheckKeys(const json& object, const std::string& where, std::initializer_list<const char*> allowed,
                bool voicing) {
@@ -116,7 +118,8 @@ Voicing ParseVoicing(const json& o, const std::string& where, std::uint32_t defa
     v.lowpass = Number(o, where, "lowpass", 0.0f, 0.0f, 20000.0f);
     v.vibratoRate = Number(o, where, "vibratoRate", 0.0f, 0.0f, 50.0f);
     v.vibratoDepth = Number(o, where, "vibratoDepth", 0.0f, 0.0f, 0.5f);
-    v.seed = static_cast<std::uint32_t>(Number(o, where, "seed", static_cast<float>(defaultSeed), 1.0f, 1e6f));
+    v.seed =
+        static_cast<std::uint32_t>(Number(o, where, "seed", static_cast<float>(defaultSeed), 1.0f, 1e6f));
     return v;
 }
 
@@ -129,9 +132,12 @@ Tone ParseTone(const json& o, const std::string& where, std::uint32_t index) {
     t.frequency = Number(o, where, "freq", t.frequency, 1.0f, 20000.0f);
     t.frequencyEnd = Number(o, where, "freqEnd", t.frequency, 1.0f, 20000.0f);
     if (const auto it = o.find("sweep"); it != o.end()) {
-        if (*it == "exp") t.exponentialSweep = true;
-        else if (*it == "linear") t.exponentialSweep = false;
-        else throw PatchFault{where + ".sweep", "must be \"exp\" or \"linear\""};
+        if (*it == "exp")
+            t.exponentialSweep = true;
+        else if (*it == "linear")
+            t.exponentialSweep = false;
+        else
+            throw PatchFault{where + ".sweep", "must be \"exp\" or \"linear\""};
     }
     return t;
 }
@@ -155,7 +161,8 @@ Track ParseTrack(const json& o, const std::string& where, std::uint32_t index) {
             canHold = false;
         } else if (token == "-") {
             if (!canHold) {
-                throw PatchFault{where + ".notes", "\"-\" at step " + std::to_string(step) + " holds no note"};
+                throw PatchFault{where + ".notes",
+                                 "\"-\" at step " + std::to_string(step) + " holds no note"};
             }
             ++t.notes.back().steps;
         } else if (token == "x") {
@@ -165,7 +172,8 @@ Track ParseTrack(const json& o, const std::string& where, std::uint32_t index) {
             t.notes.push_back({step, 1, *midi});
             canHold = true;
         } else {
-            throw PatchFault{where + ".notes", "unknown step \"" + token + "\" at step " + std::to_string(step)};
+            throw PatchFault{where + ".notes",
+                             "unknown step \"" + token + "\" at step " + std::to_string(step)};
         }
         ++step;
     }
@@ -178,10 +186,14 @@ Patch ParsePatchJson(const json& root) {
     CheckKeys(root, "patch", {"type", "gain", "loop", "tones", "tempo", "stepsPerBeat", "tracks"}, false);
     Patch p;
     const auto type = root.find("type");
-    if (type == root.end() || !type->is_string()) throw PatchFault{"patch.type", "must be \"effect\" or \"music\""};
-    if (*type == "effect") p.kind = Patch::Kind::Effect;
-    else if (*type == "music") p.kind = Patch::Kind::Music;
-    else throw PatchFault{"patch.type", "must be \"effect\" or \"music\""};
+    if (type == root.end() || !type->is_string())
+        throw PatchFault{"patch.type", "must be \"effect\" or \"music\""};
+    if (*type == "effect")
+        p.kind = Patch::Kind::Effect;
+    else if (*type == "music")
+        p.kind = Patch::Kind::Music;
+    else
+        throw PatchFault{"patch.type", "must be \"effect\" or \"music\""};
     p.gain = Number(root, "patch", "gain", 1.0f, 0.0f, 4.0f);
     if (const auto it = root.find("loop"); it != root.end()) {
         if (!it->is_boolean()) throw PatchFault{"patch.loop", "must be true or false"};
@@ -237,10 +249,14 @@ struct Noise {
 
 float Oscillate(Wave wave, float phase, float duty, Noise& noise, float& held, bool wrapped) {
     switch (wave) {
-    case Wave::Sine: return std::sin(2.0f * std::numbers::pi_v<float> * phase);
-    case Wave::Square: return phase < duty ? 1.0f : -1.0f;
-    case Wave::Triangle: return 4.0f * std::fabs(phase - 0.5f) - 1.0f;
-    case Wave::Saw: return 2.0f * phase - 1.0f;
+    case Wave::Sine:
+        return std::sin(2.0f * std::numbers::pi_v<float> * phase);
+    case Wave::Square:
+        return phase < duty ? 1.0f : -1.0f;
+    case Wave::Triangle:
+        return 4.0f * std::fabs(phase - 0.5f) - 1.0f;
+    case Wave::Saw:
+        return 2.0f * phase - 1.0f;
     case Wave::Noise:
         // A new random level each period: the frequency sets how bright the noise is.
         if (wrapped) held = noise.Next();
@@ -251,14 +267,13 @@ float Oscillate(Wave wave, float phase, float duty, Noise& noise, float& held, b
 
 // Adds one enveloped note into `out` starting at sample `first`; samples past the end wrap to the start
 // when `wrap` is set (looping clips) and are dropped otherwise.
-void AddNote(std::vector<float>& out, bool wrap, int sampleRate, const Voicing& v, std::size_t first, float gate,
-             float f0, float f1, bool exponential, Noise& noise) {
+void AddNote(std::vector<float>& out, bool wrap, int sampleRate, const Voicing& v, std::size_t first,
+             float gate, float f0, float f1, bool exponential, Noise& noise) {
     const float length = v.envelope.Length(gate);
     const auto count = static_cast<std::size_t>(std::ceil(length * static_cast<float>(sampleRate)));
     const float dt = 1.0f / static_cast<float>(sampleRate);
-    const float alpha = v.lowpass > 0.0f
-                            ? 1.0f - std::exp(-2.0f * std::numbers::pi_v<float> * v.lowpass * dt)
-                            : 1.0f;
+    const float alpha =
+        v.lowpass > 0.0f ? 1.0f - std::exp(-2.0f * std::numbers::pi_v<float> * v.lowpass * dt) : 1.0f;
     float phase = 0.0f;
     float held = noise.Next();
     float filtered = 0.0f;
@@ -303,12 +318,14 @@ std::vector<float> RenderPatch(const Patch& patch, int sampleRate) {
     std::vector<float> out;
     if (patch.kind == Patch::Kind::Effect) {
         float end = 0.0f;
-        for (const Tone& t : patch.tones) end = std::max(end, t.start + t.voicing.envelope.Length(t.duration));
+        for (const Tone& t : patch.tones)
+            end = std::max(end, t.start + t.voicing.envelope.Length(t.duration));
         out.assign(static_cast<std::size_t>(std::ceil(end * rate)), 0.0f);
         for (const Tone& t : patch.tones) {
             Noise noise{t.voicing.seed};
-            AddNote(out, patch.loop, sampleRate, t.voicing, static_cast<std::size_t>(std::lround(t.start * rate)),
-                    t.duration, t.frequency, t.frequencyEnd, t.exponentialSweep, noise);
+            AddNote(out, patch.loop, sampleRate, t.voicing,
+                    static_cast<std::size_t>(std::lround(t.start * rate)), t.duration, t.frequency,
+                    t.frequencyEnd, t.exponentialSweep, noise);
         }
     } else {
         const float step = patch.StepSeconds();
@@ -322,13 +339,14 @@ std::vector<float> RenderPatch(const Patch& patch, int sampleRate) {
                     const float f0 = n.midi < 0 ? track.pitch : MidiToFrequency(n.midi);
                     const float gate = (static_cast<float>(n.steps) - 1.0f + track.legato) * step;
                     AddNote(out, true, sampleRate, track.voicing,
-                            static_cast<std::size_t>(std::lround(static_cast<float>(at) * step * rate)), gate, f0,
-                            f0 * track.bend, true, noise);
+                            static_cast<std::size_t>(std::lround(static_cast<float>(at) * step * rate)), gate,
+                            f0, f0 * track.bend, true, noise);
                 }
             }
         }
     }
-    for (float& s : out) s = std::clamp(s * patch.gain, -1.0f, 1.0f);
+    for (float& s : out)
+        s = std::clamp(s * patch.gain, -1.0f, 1.0f);
     return out;
 }
 

@@ -44,13 +44,13 @@ struct Envelope {
 /// What an oscillator voice sounds like; shared by effect tones and tune tracks.
 struct Voicing {
     Wave wave = Wave::Sine;
-    float duty = 0.5f;        ///< square waves: fraction of the period spent high
+    float duty = 0.5f; ///< square waves: fraction of the period spent high
     Envelope envelope;
     float volume = 0.5f;
-    float lowpass = 0.0f;     ///< one-pole low-pass cut-off in Hz; 0 leaves the sound unfiltered
-    float vibratoRate = 0.0f; ///< Hz
+    float lowpass = 0.0f;      ///< one-pole low-pass cut-off in Hz; 0 leaves the sound unfiltered
+    float vibratoRate = 0.0f;  ///< Hz
     float vibratoDepth = 0.0f; ///< fraction of the frequency, e.g. 0.01 for one percent
-    std::uint32_t seed = 1;   ///< noise generator seed
+    std::uint32_t seed = 1;    ///< noise generator seed
 };
 
 /// One tone of an effect: a gate of `duration` seconds starting at `start`, its pitch moving from

@@ -12,14 +12,18 @@ Button::Button(const Button& o)
 Toggle::Toggle(const Toggle& o)
     : ComponentOf<Toggle>(o), interactable(o.interactable), graphic(o.graphic), isOn_(o.isOn_) {}
 
-bool Button::IsInteractable() const { return interactable && CanvasGroup::AllowsInteraction(node()); }
+bool Button::IsInteractable() const {
+    return interactable && CanvasGroup::AllowsInteraction(node());
+}
 
 void Button::Awake() {
     if (!targetGraphic) targetGraphic = node()->GetComponent<Graphic>();
     ApplyTint();
 }
 
-void Button::Update() { ApplyTint(); }
+void Button::Update() {
+    ApplyTint();
+}
 
 void Button::OnDisable() {
     pressed_ = false;
@@ -61,7 +65,9 @@ void Toggle::SetIsOnWithoutNotify(bool on) {
     ShowGraphic();
 }
 
-void Toggle::OnEnable() { ShowGraphic(); }
+void Toggle::OnEnable() {
+    ShowGraphic();
+}
 
 void Toggle::ShowGraphic() {
     if (Node* g = graphic.get(); g && g->ActiveSelf() != isOn_) g->SetActive(isOn_);

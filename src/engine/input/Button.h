@@ -11,7 +11,7 @@
 namespace engine {
 
 class Button : public ComponentOf<Button>, public IPointerHandler {
-public:
+  public:
     bool interactable = true;
     Event<> onClick;
     /// Tinted while pressed and while not interactable; the Graphic on the same node when empty.
@@ -29,19 +29,19 @@ public:
     void OnPointerUp(const PointerEvent&) override;
     void OnPointerClick(const PointerEvent&) override;
 
-protected:
+  protected:
     void Awake() override;
     void Update() override;
     void OnDisable() override;
 
-private:
+  private:
     void ApplyTint();
     bool pressed_ = false;
 };
 
 /// An on/off switch: each click flips `isOn`, shows `graphic` while on and tells `onValueChanged`.
 class Toggle : public ComponentOf<Toggle>, public IPointerHandler {
-public:
+  public:
     bool interactable = true;
     Event<bool> onValueChanged;
     /// Shown while on (the check mark).
@@ -58,10 +58,10 @@ public:
 
     void OnPointerClick(const PointerEvent&) override;
 
-protected:
+  protected:
     void OnEnable() override;
 
-private:
+  private:
     void ShowGraphic();
     bool isOn_ = true;
 };

@@ -49,16 +49,34 @@ Input* Input::For(const World* world) {
     return nullptr;
 }
 
-void Input::PointerDown(int id, Vec2 p, bool touch) { queue_.push_back({Kind::Down, id, p, touch}); }
-void Input::PointerMove(int id, Vec2 p) { queue_.push_back({Kind::Move, id, p, false}); }
-void Input::PointerUp(int id, Vec2 p) { queue_.push_back({Kind::Up, id, p, false}); }
-void Input::CancelPointers() { queue_.push_back({Kind::Cancel, 0, position_, false}); }
-void Input::KeyDown(std::string_view name) { keyQueue_.emplace_back(true, std::string(name)); }
-void Input::KeyUp(std::string_view name) { keyQueue_.emplace_back(false, std::string(name)); }
+void Input::PointerDown(int id, Vec2 p, bool touch) {
+    queue_.push_back({Kind::Down, id, p, touch});
+}
+void Input::PointerMove(int id, Vec2 p) {
+    queue_.push_back({Kind::Move, id, p, false});
+}
+void Input::PointerUp(int id, Vec2 p) {
+    queue_.push_back({Kind::Up, id, p, false});
+}
+void Input::CancelPointers() {
+    queue_.push_back({Kind::Cancel, 0, position_, false});
+}
+void Input::KeyDown(std::string_view name) {
+    keyQueue_.emplace_back(true, std::string(name));
+}
+void Input::KeyUp(std::string_view name) {
+    keyQueue_.emplace_back(false, std::string(name));
+}
 
-bool Input::GetKey(std::string_view name) const { return Has(held_, name); }
-bool Input::GetKeyDown(std::string_view name) const { return Has(wentDown_, name); }
-bool Input::GetKeyUp(std::string_view name) const { return Has(wentUp_, name); }
+bool Input::GetKey(std::string_view name) const {
+    return Has(held_, name);
+}
+bool Input::GetKeyDown(std::string_view name) const {
+    return Has(wentDown_, name);
+}
+bool Input::GetKeyUp(std::string_view name) const {
+    return Has(wentUp_, name);
+}
 
 void Input::Dispatch() {
     wentDown_.clear();
@@ -131,7 +149,8 @@ void Input::DeliverDrag() {
     float travelled = (press_.position - press_.pressPosition).Length();
     if (travelled >= threshold && threshold > 0) press_.clickable = false;
     if (!press_.dragging) {
-        bool starts = press_.interfaceElement ? travelled >= threshold : !(press_.position == press_.pressPosition);
+        bool starts =
+            press_.interfaceElement ? travelled >= threshold : !(press_.position == press_.pressPosition);
         if (!starts) return;
         press_.dragging = true;
         press_.clickable = press_.clickable && !press_.interfaceElement;
@@ -152,8 +171,8 @@ void Input::Up(const Queued& e, bool allowClick) {
     Press done = std::move(press_);
     press_ = {};
     Node* handler = done.handler.get();
-    PointerEvent ev = MakeEvent(e.pixel, e.pixel - done.lastPosition, done.pressPosition, done.pointerId,
-                                done.dragging);
+    PointerEvent ev =
+        MakeEvent(e.pixel, e.pixel - done.lastPosition, done.pressPosition, done.pointerId, done.dragging);
     ForEachPointerHandler(handler, [&](IPointerHandler& h) { h.OnPointerUp(ev); });
     if (!allowClick || !done.clickable || !handler) return;
     // The release may have changed the scene (a panel closing): look again at what is under the pointer.

@@ -23,7 +23,7 @@ class Node;
 class RenderSystem;
 
 class Input {
-public:
+  public:
     /// Make it after the world's RenderSystem.
     Input(World& world, RenderSystem& render);
     ~Input();
@@ -57,7 +57,7 @@ public:
     /// (and a click is no longer possible).
     int dragThreshold = 10;
 
-private:
+  private:
     enum class Kind { Down, Move, Up, Cancel };
     struct Queued {
         Kind kind;

@@ -28,8 +28,8 @@ bool ParseNumber(const std::string& word, float& out) {
 struct Shape {
     const char* name;
     ScriptCommand::Kind kind;
-    int numbers;      ///< how many numbers follow the name
-    bool takesText;   ///< the rest of the line is one text argument
+    int numbers;    ///< how many numbers follow the name
+    bool takesText; ///< the rest of the line is one text argument
     const char* usage;
 };
 
@@ -81,7 +81,8 @@ std::optional<Script> ParseScript(const std::string& text, const std::string& so
         } else {
             std::istringstream words(rest);
             std::vector<std::string> args;
-            for (std::string w; words >> w;) args.push_back(w);
+            for (std::string w; words >> w;)
+                args.push_back(w);
             if (static_cast<int>(args.size()) != shape->numbers)
                 return fail("expected " + std::string(shape->usage));
             for (int k = 0; k < shape->numbers; ++k)

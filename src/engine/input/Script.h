@@ -21,9 +21,9 @@ namespace engine {
 struct ScriptCommand {
     enum class Kind { Wait, Tap, Drag, TapNode, Key, Screenshot, ExpectNode, ExpectScene, Quit };
     Kind kind = Kind::Quit;
-    int line = 0;              ///< 1-based line in the source, for messages
-    float numbers[5] = {};     ///< wait: [0]=s; tap: x,y; drag: x1,y1,x2,y2,s; expect-scene: index
-    std::string text;          ///< node name, key name or screenshot path
+    int line = 0;          ///< 1-based line in the source, for messages
+    float numbers[5] = {}; ///< wait: [0]=s; tap: x,y; drag: x1,y1,x2,y2,s; expect-scene: index
+    std::string text;      ///< node name, key name or screenshot path
 };
 
 struct Script {

@@ -21,7 +21,7 @@ namespace engine {
 
 /// What a script acts on. Points are render pixels, origin top left.
 class ScriptHost {
-public:
+  public:
     virtual ~ScriptHost() = default;
     virtual void Press(Vec2 pixel) = 0;
     virtual void Move(Vec2 pixel) = 0;
@@ -35,7 +35,7 @@ public:
 };
 
 class ScriptRunner {
-public:
+  public:
     ScriptRunner(Script script, ScriptHost& host);
 
     /// Runs the commands due before the next frame.
@@ -50,7 +50,7 @@ public:
     /// "SOURCE:LINE: what" of the failure.
     const std::string& Error() const { return error_; }
 
-private:
+  private:
     enum class Phase { Idle, Waiting, TapRelease, Dragging, KeyRelease, Screenshot };
     bool Start(const ScriptCommand& cmd); // true when the command is done at once
     void Fail(const ScriptCommand& cmd, const std::string& what);

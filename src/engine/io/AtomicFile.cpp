@@ -28,7 +28,8 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
 
 } // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> data, std::string* error) {
+bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> data,
+                         std::string* error) {
     std::filesystem::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
     std::string tmpl = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
@@ -70,10 +71,12 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std:
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text, std::string* error) {
     return WriteFileAtomically(
-        path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), error);
+        path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+        error);
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path, std::string* error) {
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path,
+                                                       std::string* error) {
     int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0) {
         SetError(error, path, "cannot open", errno);

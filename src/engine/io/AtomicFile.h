@@ -14,7 +14,8 @@ namespace engine {
 /// removes the temporary file and, when `error` is given, describes the fault (with the path).
 bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> data,
                          std::string* error = nullptr);
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr);
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text,
+                         std::string* error = nullptr);
 
 /// Reads a whole file. Empty when it cannot be read; `error` then names the path and the fault.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path,

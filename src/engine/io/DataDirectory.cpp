@@ -14,7 +14,8 @@ std::filesystem::path& current() {
 std::filesystem::path DataDirectory::Resolve(const std::optional<std::filesystem::path>& explicitDir) {
     if (explicitDir && !explicitDir->empty()) return *explicitDir;
     if (const char* env = std::getenv("SPIRE_DATA_DIR"); env && *env) return env;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "spire";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "spire";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "spire";
     return std::filesystem::current_path() / "spire-data";
@@ -31,6 +32,8 @@ bool DataDirectory::Use(const std::filesystem::path& dir, std::string* error) {
     return true;
 }
 
-const std::filesystem::path& DataDirectory::Path() { return current(); }
+const std::filesystem::path& DataDirectory::Path() {
+    return current();
+}
 
 } // namespace engine

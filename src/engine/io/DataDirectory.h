@@ -9,7 +9,7 @@
 namespace engine {
 
 class DataDirectory {
-public:
+  public:
     /// Chooses the folder: `explicitDir` when given, else SPIRE_DATA_DIR, else the per-user default.
     static std::filesystem::path Resolve(const std::optional<std::filesystem::path>& explicitDir);
     /// Makes `dir` the data directory, creating it when missing. False (with `error`) when it cannot be made.

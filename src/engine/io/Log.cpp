@@ -26,18 +26,27 @@ Sinks& sinks() {
 
 const char* LevelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "?";
 }
 
 } // namespace
 
-void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
-void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
-void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
+void Log::Info(std::string_view message) {
+    Write(LogLevel::Info, message);
+}
+void Log::Warning(std::string_view message) {
+    Write(LogLevel::Warning, message);
+}
+void Log::Error(std::string_view message) {
+    Write(LogLevel::Error, message);
+}
 
 void Log::Write(LogLevel level, std::string_view message) {
     Listener listener;

@@ -11,7 +11,7 @@ namespace engine {
 enum class LogLevel { Info, Warning, Error };
 
 class Log {
-public:
+  public:
     static void Info(std::string_view message);
     static void Warning(std::string_view message);
     static void Error(std::string_view message);
@@ -35,7 +35,7 @@ public:
 
 /// Collects the lines logged while it lives (stderr stays quiet meanwhile). For tests.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -45,7 +45,7 @@ public:
     std::string Text() const;
     bool Contains(std::string_view fragment) const;
 
-private:
+  private:
     struct State;
     State* state;
 };

@@ -82,11 +82,14 @@ void Preferences::SetAside(const std::string& fault) {
         std::string name = entry.path().filename().string();
         if (name.rfind(prefix, 0) != 0) continue;
         std::string digits = name.substr(prefix.size());
-        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos ||
+            digits.size() > 9)
+            continue;
         existing.push_back(std::stoi(digits));
     }
     int next = 1;
-    for (int n : existing) next = std::max(next, n + 1);
+    for (int n : existing)
+        next = std::max(next, n + 1);
     fs::path aside = folder / (prefix + std::to_string(next));
     fs::rename(file_, aside, ec);
     if (ec) {
@@ -159,7 +162,9 @@ std::string Preferences::GetString(const std::string& key, const std::string& de
     return v ? *v : defaultValue;
 }
 
-void Preferences::SetInt(const std::string& key, int value) { Put(key, value); }
+void Preferences::SetInt(const std::string& key, int value) {
+    Put(key, value);
+}
 
 void Preferences::SetFloat(const std::string& key, float value) {
     if (!std::isfinite(value)) {
@@ -169,7 +174,9 @@ void Preferences::SetFloat(const std::string& key, float value) {
     Put(key, value);
 }
 
-void Preferences::SetString(const std::string& key, const std::string& value) { Put(key, value); }
+void Preferences::SetString(const std::string& key, const std::string& value) {
+    Put(key, value);
+}
 
 bool Preferences::HasKey(const std::string& key) {
     EnsureLoaded();

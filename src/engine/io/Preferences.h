@@ -12,7 +12,7 @@
 namespace engine {
 
 class Preferences {
-public:
+  public:
     /// Uses `file`; when empty, "prefs.json" in DataDirectory::Path() at first use.
     explicit Preferences(std::filesystem::path file = {});
 
@@ -32,7 +32,7 @@ public:
     /// How many damaged files are kept aside.
     static constexpr int kKeptDamagedFiles = 3;
 
-private:
+  private:
     using Value = std::variant<int, float, std::string>;
     void EnsureLoaded();
     void Load();

@@ -78,7 +78,8 @@ std::optional<fs::path> Resources::Find(std::string_view path, std::string_view 
     return std::nullopt;
 }
 
-std::optional<std::string> Resources::ReadText(std::string_view path, std::string_view extension, std::string* error) {
+std::optional<std::string> Resources::ReadText(std::string_view path, std::string_view extension,
+                                               std::string* error) {
     auto file = Find(path, extension);
     if (!file) {
         if (error) *error = "resource \"" + std::string(path) + std::string(extension) + "\" not found";

@@ -14,7 +14,7 @@
 namespace engine {
 
 class Resources {
-public:
+  public:
     /// The file for `path` + `extension` (extension with its dot, or empty), or nothing.
     static std::optional<std::filesystem::path> Find(std::string_view path, std::string_view extension = "");
     /// The whole text of the resource, or nothing (missing or unreadable; `error` then says which).

@@ -10,7 +10,7 @@
 namespace engine {
 
 class Camera : public ComponentOf<Camera> {
-public:
+  public:
     /// Half the visible height in world units. 9.6 shows a 1080 x 1920 render at 100 pixels per unit.
     float orthographicSize = 9.6f;
     /// Cameras draw in increasing depth; a later one draws over an earlier one.

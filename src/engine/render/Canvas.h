@@ -19,7 +19,7 @@ class Camera;
 enum class CanvasMode { ScreenOverlay, Camera, World };
 
 class Canvas : public ComponentOf<Canvas> {
-public:
+  public:
     CanvasMode mode = CanvasMode::ScreenOverlay;
     int sortingOrder = 0;
     Handle<Camera> camera;
@@ -29,7 +29,7 @@ public:
 /// Multiplies the alpha of everything below it; can make a panel ignore the pointer or its buttons
 /// refuse clicks. Groups nest by multiplying.
 class CanvasGroup : public ComponentOf<CanvasGroup>, public IHasAlpha {
-public:
+  public:
     float alpha = 1;
     /// False: nothing below catches the pointer (presses fall through to what lies beneath).
     bool blocksRaycasts = true;

@@ -14,7 +14,7 @@ class Picture;
 class TextCache;
 
 class DrawCollector {
-public:
+  public:
     /// The current node's local space (world units, y up) to render pixels.
     const Transform2D& NodeToPixels() const { return nodeToPixels; }
     /// World space to render pixels for the camera being drawn.
@@ -35,8 +35,8 @@ public:
     /// to pixels by `toPixels`, with texture coordinates u0..u1 (left to right) and v0..v1 (top to bottom
     /// of the picture). The local space is y up, so v0 belongs to y1. The colour's alpha is multiplied by
     /// the inherited alpha here.
-    void Quad(const Picture* picture, const Transform2D& toPixels, float x0, float y0, float x1, float y1, float u0,
-              float v0, float u1, float v1, Color color);
+    void Quad(const Picture* picture, const Transform2D& toPixels, float x0, float y0, float x1, float y1,
+              float u0, float v0, float u1, float v1, Color color);
     /// Adds an indexed triangle list given in world coordinates (meshes of skeleton attachments).
     /// `uv` holds two floats per vertex, `colors` one colour per vertex (alpha inherited as for Quad).
     void TrianglesWorld(const Picture* picture, const float* worldXY, const float* uv, const Color* colors,
@@ -45,7 +45,7 @@ public:
     /// current node; the handler is looked up from there up the parents).
     void MarkLastAsTarget(Node* target, bool interfaceElement, bool blocks);
 
-private:
+  private:
     friend class RenderSystem;
     DrawList* list = nullptr;
     Fonts* fontsPtr = nullptr;

@@ -39,7 +39,8 @@ void DrawList::Clear() {
     items.clear();
     order.clear();
     passes.clear();
-    for (int i = 0; i < scopeCount; ++i) scopes[i].entries.clear();
+    for (int i = 0; i < scopeCount; ++i)
+        scopes[i].entries.clear();
     scopeCount = 0;
     nextSeq = 0;
 }
@@ -75,7 +76,8 @@ void DrawList::Resolve(int scope) {
         if (e.child >= 0)
             Resolve(e.child);
         else
-            for (std::uint32_t k = e.firstItem; k < e.endItem; ++k) order.push_back(k);
+            for (std::uint32_t k = e.firstItem; k < e.endItem; ++k)
+                order.push_back(k);
     }
 }
 
@@ -85,8 +87,9 @@ void DrawList::Submit(RenderDevice& device) const {
         for (std::uint32_t i = pass.first; i < pass.first + pass.count; ++i) {
             const DrawItem& item = items[order[i]];
             if (item.indexCount == 0) continue;
-            device.Triangles(item.picture, vertices.data() + item.firstVertex, static_cast<int>(item.vertexCount),
-                             indices.data() + item.firstIndex, static_cast<int>(item.indexCount));
+            device.Triangles(item.picture, vertices.data() + item.firstVertex,
+                             static_cast<int>(item.vertexCount), indices.data() + item.firstIndex,
+                             static_cast<int>(item.indexCount));
         }
     }
     device.Flush();

@@ -32,7 +32,7 @@ struct DrawItem {
 };
 
 class DrawList {
-public:
+  public:
     DrawList();
 
     void Clear();
@@ -66,7 +66,7 @@ public:
     /// Returns the item or null. A blocking item without a target node is returned too.
     const DrawItem* TopmostAt(float x, float y) const;
 
-private:
+  private:
     struct Entry {
         int order;
         float depth;

@@ -12,8 +12,8 @@ namespace {
 constexpr FcChar32 kRequired[] = {0x5173 /*关*/, 0x5361 /*卡*/, '0', '9', '+', '%', '.'};
 
 std::string InstallHint() {
-    return std::string("install the Debian package ") + kCjkFontPackage + " (apt-get install " + kCjkFontPackage +
-           ")";
+    return std::string("install the Debian package ") + kCjkFontPackage + " (apt-get install " +
+           kCjkFontPackage + ")";
 }
 
 bool Covers(FcCharSet* set) {

@@ -10,7 +10,8 @@
 namespace engine {
 
 Fonts::~Fonts() {
-    for (auto& [size, font] : bySize) TTF_CloseFont(font);
+    for (auto& [size, font] : bySize)
+        TTF_CloseFont(font);
     if (ttfStarted) TTF_Quit();
 }
 
@@ -40,7 +41,8 @@ bool Fonts::Open(const FontFile& f, std::string& error) {
                 std::string(kCjkFontPackage);
         return false;
     }
-    for (auto& [size, font] : bySize) TTF_CloseFont(font);
+    for (auto& [size, font] : bySize)
+        TTF_CloseFont(font);
     bySize.clear();
     bySize[32] = probe;
     file = f;
@@ -74,8 +76,9 @@ SDL_Surface* Fonts::Render(const std::string& utf8, int pixelSize, int wrapWidth
                                                               : TTF_WRAPPED_ALIGN_CENTER);
     const SDL_Color white{255, 255, 255, 255};
     bool multiLine = wrapWidth > 0 || utf8.find('\n') != std::string::npos;
-    SDL_Surface* s = multiLine ? TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), white, std::max(0, wrapWidth))
-                               : TTF_RenderUTF8_Blended(font, utf8.c_str(), white);
+    SDL_Surface* s = multiLine
+                         ? TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), white, std::max(0, wrapWidth))
+                         : TTF_RenderUTF8_Blended(font, utf8.c_str(), white);
     if (!s) Log::Error(std::string("cannot render a text: ") + TTF_GetError());
     return s;
 }

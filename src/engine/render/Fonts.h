@@ -14,7 +14,7 @@ namespace engine {
 enum class TextAlign { Left, Center, Right };
 
 class Fonts {
-public:
+  public:
     Fonts() = default;
     ~Fonts();
     Fonts(const Fonts&) = delete;
@@ -35,7 +35,7 @@ public:
     /// Line height in pixels at that size.
     int LineHeight(int pixelSize);
 
-private:
+  private:
     FontFile file;
     std::map<int, TTF_Font*> bySize;
     bool ttfStarted = false;

@@ -25,17 +25,18 @@ std::unique_ptr<GameWindow> GameWindow::Open(const Config& config, std::string& 
     }
 
     std::unique_ptr<GameWindow> win(new GameWindow());
-    win->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    win->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                    h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!win->window_) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return nullptr;
     }
-    win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                                              SDL_RENDERER_TARGETTEXTURE);
+    win->renderer_ = SDL_CreateRenderer(
+        win->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!win->renderer_) {
         Log::Warning(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
-        win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        win->renderer_ =
+            SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
     if (!win->renderer_) {
         error = std::string("cannot make a renderer for the window: ") + SDL_GetError();
@@ -56,7 +57,9 @@ GameWindow::~GameWindow() {
     if (window_) SDL_DestroyWindow(window_);
 }
 
-std::uint32_t GameWindow::Id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+std::uint32_t GameWindow::Id() const {
+    return window_ ? SDL_GetWindowID(window_) : 0;
+}
 
 bool GameWindow::BeginFrame(int w, int h, std::string& error) {
     if (!frame_ || w != frameW_ || h != frameH_) {

@@ -18,7 +18,7 @@ struct SDL_Surface;
 namespace engine {
 
 class GameWindow {
-public:
+  public:
     struct Config {
         std::string title = "Spire";
         /// The phone screen to emulate (sets the window's aspect); empty: a 9:16 portrait window.
@@ -53,7 +53,7 @@ public:
     /// A point in window coordinates (what mouse events carry) in render pixels of the frame.
     Vec2 WindowToRender(float x, float y) const;
 
-private:
+  private:
     GameWindow() = default;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

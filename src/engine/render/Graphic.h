@@ -10,7 +10,7 @@
 namespace engine {
 
 class Graphic : public Component, public IHasColor {
-public:
+  public:
     Color color = Color::White();
     bool raycastTarget = true;
     /// A multiplier set by controls (a pressed or disabled button), kept apart from `color` so colour
@@ -23,10 +23,12 @@ public:
     /// Adds the element's geometry; `rect` is its rectangle in the node's space (canvas pixels).
     virtual void CollectInCanvas(DrawCollector& out, const Rect& rect) const = 0;
 
-protected:
+  protected:
     Graphic() = default;
     Graphic(const Graphic&) = default;
-    Color DrawColor() const { return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a}; }
+    Color DrawColor() const {
+        return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
+    }
 };
 
 } // namespace engine

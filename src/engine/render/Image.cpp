@@ -6,7 +6,9 @@
 
 namespace engine {
 
-void Image::SetSprite(std::string_view path) { sprite = Pictures::Get(path); }
+void Image::SetSprite(std::string_view path) {
+    sprite = Pictures::Get(path);
+}
 
 void Image::SetNativeSize() {
     if (!sprite || !node()) return;
@@ -19,7 +21,8 @@ void Image::SetNativeSize() {
 
 void Image::CollectInCanvas(DrawCollector& out, const Rect& rect) const {
     Rect r = rect;
-    if (preserveAspect && sprite && sprite->Width() > 0 && sprite->Height() > 0 && r.width > 0 && r.height > 0) {
+    if (preserveAspect && sprite && sprite->Width() > 0 && sprite->Height() > 0 && r.width > 0 &&
+        r.height > 0) {
         float pictureAspect = static_cast<float>(sprite->Width()) / sprite->Height();
         if (r.width / r.height > pictureAspect) {
             float w = r.height * pictureAspect;

@@ -10,7 +10,7 @@
 namespace engine {
 
 class Image : public ComponentOf<Image, Graphic> {
-public:
+  public:
     std::shared_ptr<Picture> sprite;
     bool preserveAspect = false;
 

@@ -20,8 +20,8 @@ PixelRect FitLetterbox(int contentW, int contentH, int outputW, int outputH) {
     return r;
 }
 
-void OutputToContent(const PixelRect& box, int contentW, int contentH, float outX, float outY, float& contentX,
-                     float& contentY) {
+void OutputToContent(const PixelRect& box, int contentW, int contentH, float outX, float outY,
+                     float& contentX, float& contentY) {
     if (box.w <= 0 || box.h <= 0) {
         contentX = contentY = -1;
         return;

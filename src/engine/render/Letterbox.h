@@ -12,7 +12,7 @@ struct PixelRect {
 PixelRect FitLetterbox(int contentW, int contentH, int outputW, int outputH);
 
 /// An output pixel position expressed in content pixels (outside 0..content size when in a bar).
-void OutputToContent(const PixelRect& box, int contentW, int contentH, float outX, float outY, float& contentX,
-                     float& contentY);
+void OutputToContent(const PixelRect& box, int contentW, int contentH, float outX, float outY,
+                     float& contentX, float& contentY);
 
 } // namespace engine

@@ -9,7 +9,9 @@
 
 namespace engine {
 
-void ParticleBurst::SetPicture(std::string_view path) { picture = Pictures::Get(path); }
+void ParticleBurst::SetPicture(std::string_view path) {
+    picture = Pictures::Get(path);
+}
 
 void ParticleBurst::OnEnable() {
     if (playOnEnable) Play();
@@ -45,11 +47,13 @@ void ParticleBurst::Play() {
         p.life = std::max(0.01f, lifetime * random_.Range(0.8f, 1.f));
     }
     alive_ = 0;
-    for (const Particle& p : particles_) alive_ += p.alive;
+    for (const Particle& p : particles_)
+        alive_ += p.alive;
 }
 
 void ParticleBurst::Stop() {
-    for (Particle& p : particles_) p.alive = false;
+    for (Particle& p : particles_)
+        p.alive = false;
     alive_ = 0;
 }
 

@@ -17,7 +17,7 @@
 namespace engine {
 
 class ParticleBurst : public ComponentOf<ParticleBurst, Renderable> {
-public:
+  public:
     /// The particle picture (null: plain squares). A soft white circle suits most effects.
     std::shared_ptr<Picture> picture;
     int count = 20;
@@ -45,11 +45,11 @@ public:
 
     void Collect(DrawCollector& out) const override;
 
-protected:
+  protected:
     void OnEnable() override;
     void Update() override;
 
-private:
+  private:
     struct Particle {
         Vec2 position, velocity;
         float age = 0, life = 0;

@@ -11,7 +11,7 @@ struct SDL_Texture;
 namespace engine {
 
 class Picture {
-public:
+  public:
     /// Takes ownership of `surface`, converting it to 32-bit RGBA when needed. Null when `surface` is null.
     static std::shared_ptr<Picture> FromSurface(SDL_Surface* surface, std::string name);
     /// Reads a PNG file. Null on failure, with `error` naming the file and the fault.
@@ -33,7 +33,7 @@ public:
     /// Swaps in new pixels (text that changed); the texture is rebuilt at the next draw.
     void Replace(SDL_Surface* newSurface);
 
-private:
+  private:
     Picture() = default;
     friend class RenderDevice;
 

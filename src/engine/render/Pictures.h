@@ -10,7 +10,7 @@
 namespace engine {
 
 class Pictures {
-public:
+  public:
     /// The picture for `path` (without extension), loaded on first use. Null when it is missing.
     static std::shared_ptr<Picture> Get(std::string_view path);
     /// A 1x1 white picture: tinted by a colour it fills any rectangle (backgrounds, the white overlay).

@@ -11,7 +11,7 @@
 namespace engine {
 
 class RectTransform : public ComponentOf<RectTransform> {
-public:
+  public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     /// The element's own reference point: (0.5, 0.5) the centre, (0, 1) the top-left corner.
@@ -38,7 +38,7 @@ public:
     Vec2 AnchoredPosition() const;
     void SetAnchoredPosition(Vec2 p);
 
-private:
+  private:
     friend class RenderSystem;
     /// Called by the layout: the parent's size and the offset of its pivot from its bottom-left corner.
     void Place(Vec2 parentSize, Vec2 parentPivotOffset);

@@ -55,8 +55,8 @@ void RenderDevice::Quad(const Picture* picture, const Transform2D& m, float x0, 
     QuadCorners(picture, xy, u0, v0, u1, v1, color);
 }
 
-void RenderDevice::QuadCorners(const Picture* picture, const float xy[8], float u0, float v0, float u1, float v1,
-                               Rgba8 color) {
+void RenderDevice::QuadCorners(const Picture* picture, const float xy[8], float u0, float v0, float u1,
+                               float v1, Rgba8 color) {
     if (color.a == 0) return;
     Bind(picture);
     int base = static_cast<int>(vertices.size());
@@ -66,7 +66,8 @@ void RenderDevice::QuadCorners(const Picture* picture, const float xy[8], float 
     vertices.push_back({{xy[4], xy[5]}, c, {u1, v1}});
     vertices.push_back({{xy[6], xy[7]}, c, {u0, v1}});
     const int quad[6] = {0, 1, 2, 0, 2, 3};
-    for (int i : quad) indices.push_back(base + i);
+    for (int i : quad)
+        indices.push_back(base + i);
 }
 
 void RenderDevice::Triangles(const Picture* picture, const SDL_Vertex* v, int vertexCount, const int* idx,
@@ -75,7 +76,8 @@ void RenderDevice::Triangles(const Picture* picture, const SDL_Vertex* v, int ve
     Bind(picture);
     int base = static_cast<int>(vertices.size());
     vertices.insert(vertices.end(), v, v + vertexCount);
-    for (int i = 0; i < indexCount; ++i) indices.push_back(base + idx[i]);
+    for (int i = 0; i < indexCount; ++i)
+        indices.push_back(base + idx[i]);
 }
 
 void RenderDevice::Flush() {
@@ -83,8 +85,8 @@ void RenderDevice::Flush() {
     SDL_Texture* texture = bound ? TextureOf(*bound) : nullptr;
     // A picture whose texture failed is skipped rather than drawn as a coloured block.
     if (!bound || texture) {
-        SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                           static_cast<int>(indices.size()));
+        SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
+                           indices.data(), static_cast<int>(indices.size()));
         ++drawCalls;
     }
     vertices.clear();

@@ -20,7 +20,7 @@ struct Rgba8 {
 };
 
 class RenderDevice {
-public:
+  public:
     /// Does not own `renderer`; it must outlive the device.
     explicit RenderDevice(SDL_Renderer* renderer);
     ~RenderDevice();
@@ -33,8 +33,8 @@ public:
     void Clear(Rgba8 color);
     /// Queues a picture (null: plain colour) stretched over the local rectangle [x0,x1] x [y0,y1] mapped
     /// by `toPixels`, with texture coordinates u0..u1, v0..v1 (0..1; swap them to mirror).
-    void Quad(const Picture* picture, const Transform2D& toPixels, float x0, float y0, float x1, float y1, float u0,
-              float v0, float u1, float v1, Rgba8 color);
+    void Quad(const Picture* picture, const Transform2D& toPixels, float x0, float y0, float x1, float y1,
+              float u0, float v0, float u1, float v1, Rgba8 color);
     /// Queues a quad whose four corners are already in pixels (top-left, top-right, bottom-right,
     /// bottom-left of the picture).
     void QuadCorners(const Picture* picture, const float xy[8], float u0, float v0, float u1, float v1,
@@ -52,7 +52,7 @@ public:
     int DrawCalls() const { return drawCalls; }
     void ResetStats() { drawCalls = 0; }
 
-private:
+  private:
     void Bind(const Picture* picture);
 
     SDL_Renderer* renderer;

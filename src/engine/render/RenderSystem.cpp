@@ -25,13 +25,21 @@ std::vector<std::pair<const World*, RenderSystem*>>& Registry() {
 }
 
 // The x/y part of a node matrix: the scene is drawn straight along z, so z only orders.
-Transform2D To2D(const Mat4& m) { return {m.m[0][0], m.m[0][1], m.m[1][0], m.m[1][1], m.m[3][0], m.m[3][1]}; }
+Transform2D To2D(const Mat4& m) {
+    return {m.m[0][0], m.m[0][1], m.m[1][0], m.m[1][1], m.m[3][0], m.m[3][1]};
+}
 
-unsigned char Channel(float v) { return static_cast<unsigned char>(std::lround(Clamp01(v) * 255.f)); }
+unsigned char Channel(float v) {
+    return static_cast<unsigned char>(std::lround(Clamp01(v) * 255.f));
+}
 
-Rgba8 ToRgba8(Color c, float alpha) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a * alpha)}; }
+Rgba8 ToRgba8(Color c, float alpha) {
+    return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a * alpha)};
+}
 
-bool IsOn(const Component* c) { return c && c->Enabled(); }
+bool IsOn(const Component* c) {
+    return c && c->Enabled();
+}
 
 } // namespace
 
@@ -55,7 +63,8 @@ void DrawCollector::Quad(const Picture* picture, const Transform2D& m, float x0,
         SDL_Color sc{c.r, c.g, c.b, c.a};
         const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
         for (int i = 0; i < 4; ++i)
-            list->vertices.push_back({{item.corners[2 * i], item.corners[2 * i + 1]}, sc, {uv[2 * i], uv[2 * i + 1]}});
+            list->vertices.push_back(
+                {{item.corners[2 * i], item.corners[2 * i + 1]}, sc, {uv[2 * i], uv[2 * i + 1]}});
         const int quad[6] = {0, 1, 2, 0, 2, 3};
         list->indices.insert(list->indices.end(), quad, quad + 6);
         item.vertexCount = 4;
@@ -64,8 +73,8 @@ void DrawCollector::Quad(const Picture* picture, const Transform2D& m, float x0,
     list->items.push_back(item);
 }
 
-void DrawCollector::TrianglesWorld(const Picture* picture, const float* xy, const float* uv, const Color* colors,
-                                   int vertexCount, const int* idx, int indexCount) {
+void DrawCollector::TrianglesWorld(const Picture* picture, const float* xy, const float* uv,
+                                   const Color* colors, int vertexCount, const int* idx, int indexCount) {
     if (forHitTest || vertexCount <= 0 || indexCount <= 0) return;
     DrawItem item;
     item.picture = picture;
@@ -145,11 +154,13 @@ void RenderSystem::SetResolution(int width, int height, bool fullScreen) {
     fullScreen_ = fullScreen;
 }
 
-// ---- layout ---------------------------------------------------------------------------------------------------
+// ---- layout
+// ---------------------------------------------------------------------------------------------------
 
 void RenderSystem::Layout() {
     cameras_.clear();
-    for (Node* root : world_.Roots()) LayoutNode(root, false, {}, {});
+    for (Node* root : world_.Roots())
+        LayoutNode(root, false, {}, {});
     // By depth, scene order among equals. Insertion sort: a scene has a camera or two, and a stable sort's
     // scratch buffer would be a heap allocation every frame.
     for (std::size_t i = 1; i < cameras_.size(); ++i)
@@ -192,7 +203,8 @@ void RenderSystem::LayoutNode(Node* node, bool inCanvas, Vec2 parentSize, Vec2 p
     } else if (!node->ChildCount()) {
         return;
     }
-    for (Node* child : node->Children()) LayoutNode(child, inCanvas, size, pivotOffset);
+    for (Node* child : node->Children())
+        LayoutNode(child, inCanvas, size, pivotOffset);
 }
 
 Camera* RenderSystem::FindMainCamera() const {
@@ -273,14 +285,16 @@ void RenderSystem::Collect(DrawList& out, bool forHitTest) {
 void RenderSystem::CollectPass(Walk& w) {
     int root = w.list->NewScope(true);
     Mat4 identity;
-    for (Node* node : world_.Roots()) WalkNode(w, node, identity, root, 1.f, true, false);
+    for (Node* node : world_.Roots())
+        WalkNode(w, node, identity, root, 1.f, true, false);
     w.list->Resolve(root);
 }
 
-void RenderSystem::WalkNode(Walk& w, Node* node, const Mat4& parentToSpace, int scope, float alpha, bool raycasts,
-                            bool inCanvas) {
+void RenderSystem::WalkNode(Walk& w, Node* node, const Mat4& parentToSpace, int scope, float alpha,
+                            bool raycasts, bool inCanvas) {
     if (!node->ActiveSelf()) return;
-    Mat4 toSpace = parentToSpace * Mat4::TRS(node->LocalPosition(), node->LocalRotation(), node->LocalScale());
+    Mat4 toSpace =
+        parentToSpace * Mat4::TRS(node->LocalPosition(), node->LocalRotation(), node->LocalScale());
 
     if (CanvasGroup* group = node->GetComponent<CanvasGroup>(); IsOn(group)) {
         alpha *= Clamp01(group->alpha);
@@ -296,7 +310,8 @@ void RenderSystem::WalkNode(Walk& w, Node* node, const Mat4& parentToSpace, int 
     }
     if (w.overlayPass) {
         // The overlay pass looks only for screen canvases.
-        for (Node* child : node->Children()) WalkNode(w, child, toSpace, scope, alpha, raycasts, false);
+        for (Node* child : node->Children())
+            WalkNode(w, child, toSpace, scope, alpha, raycasts, false);
         return;
     }
     // World content: sorted within the scope by order, then farther from the camera first.
@@ -312,9 +327,11 @@ void RenderSystem::WalkNode(Walk& w, Node* node, const Mat4& parentToSpace, int 
         w.collector.nodeToPixels = w.spaceToPixels * To2D(toSpace);
         auto first = static_cast<std::uint32_t>(w.list->items.size());
         r->Collect(w.collector);
-        w.list->AddItems(scope, r->sortingOrder, depth, first, static_cast<std::uint32_t>(w.list->items.size()));
+        w.list->AddItems(scope, r->sortingOrder, depth, first,
+                         static_cast<std::uint32_t>(w.list->items.size()));
     }
-    for (Node* child : node->Children()) WalkNode(w, child, toSpace, scope, alpha, raycasts, false);
+    for (Node* child : node->Children())
+        WalkNode(w, child, toSpace, scope, alpha, raycasts, false);
 }
 
 void RenderSystem::WalkCanvasElement(Walk& w, Node* node, const Mat4& toSpace, int scope, float alpha,
@@ -329,8 +346,8 @@ void RenderSystem::WalkCanvasElement(Walk& w, Node* node, const Mat4& toSpace, i
         Rect rect = rt ? rt->LocalRect() : Rect{};
         if (w.forHitTest) {
             // Only the rectangle matters here: it is what catches the pointer.
-            w.collector.Quad(nullptr, w.collector.nodeToPixels, rect.x, rect.y, rect.XMax(), rect.YMax(), 0, 0, 1, 1,
-                             Color::Clear());
+            w.collector.Quad(nullptr, w.collector.nodeToPixels, rect.x, rect.y, rect.XMax(), rect.YMax(), 0,
+                             0, 1, 1, Color::Clear());
             if (g->raycastTarget && raycasts) w.collector.MarkLastAsTarget(node, true, true);
         } else {
             g->CollectInCanvas(w.collector, rect);
@@ -338,11 +355,12 @@ void RenderSystem::WalkCanvasElement(Walk& w, Node* node, const Mat4& toSpace, i
     }
     if (Renderable* r = node->GetComponent<Renderable>(); IsOn(r)) r->Collect(w.collector);
     w.list->AddItems(scope, 0, 0, first, static_cast<std::uint32_t>(w.list->items.size()));
-    for (Node* child : node->Children()) WalkNode(w, child, toSpace, scope, alpha, raycasts, true);
+    for (Node* child : node->Children())
+        WalkNode(w, child, toSpace, scope, alpha, raycasts, true);
 }
 
-void RenderSystem::WalkCanvasRoot(Walk& w, Node* node, Canvas& canvas, const Mat4& toSpace, int scope, float alpha,
-                                  bool raycasts) {
+void RenderSystem::WalkCanvasRoot(Walk& w, Node* node, Canvas& canvas, const Mat4& toSpace, int scope,
+                                  float alpha, bool raycasts) {
     bool screenSpace = canvas.mode != CanvasMode::World;
     Camera* cam = nullptr;
     if (canvas.mode == CanvasMode::Camera) {
@@ -380,7 +398,8 @@ void RenderSystem::Render(RenderDevice& device) {
     frame_.Submit(device);
 }
 
-// ---- pointer ------------------------------------------------------------------------------------------------
+// ---- pointer
+// ------------------------------------------------------------------------------------------------
 
 HitResult RenderSystem::HitTest(Vec2 pixel) {
     Collect(hits_, true);

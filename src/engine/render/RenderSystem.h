@@ -32,7 +32,7 @@ struct HitResult {
 };
 
 class RenderSystem {
-public:
+  public:
     explicit RenderSystem(World& world);
     ~RenderSystem();
     RenderSystem(const RenderSystem&) = delete;
@@ -90,7 +90,7 @@ public:
     /// else the first active, enabled camera. Null when there is none.
     Camera* MainCamera() const;
 
-private:
+  private:
     struct Walk;
     void CollectPass(Walk& w);
     void WalkNode(Walk& w, Node* node, const Mat4& parentToSpace, int scope, float alpha, bool raycasts,

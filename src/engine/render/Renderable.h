@@ -10,14 +10,14 @@
 namespace engine {
 
 class Renderable : public Component {
-public:
+  public:
     /// Higher orders draw later (on top). Compared only among renderables of the same sorting scope.
     int sortingOrder = 0;
 
     /// Adds this frame's geometry. Called with the collector positioned at this component's node.
     virtual void Collect(DrawCollector& out) const = 0;
 
-protected:
+  protected:
     Renderable() = default;
     Renderable(const Renderable&) = default;
 };

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-SoftwareTarget::~SoftwareTarget() { Release(); }
+SoftwareTarget::~SoftwareTarget() {
+    Release();
+}
 
 void SoftwareTarget::Release() {
     device_.reset();
@@ -35,8 +37,12 @@ bool SoftwareTarget::Resize(int w, int h, std::string& error) {
     return true;
 }
 
-int SoftwareTarget::Width() const { return surface_ ? surface_->w : 0; }
-int SoftwareTarget::Height() const { return surface_ ? surface_->h : 0; }
+int SoftwareTarget::Width() const {
+    return surface_ ? surface_->w : 0;
+}
+int SoftwareTarget::Height() const {
+    return surface_ ? surface_->h : 0;
+}
 
 Rgba8 SoftwareTarget::PixelAt(int x, int y) const {
     if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return {0, 0, 0, 0};

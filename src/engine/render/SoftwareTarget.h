@@ -13,7 +13,7 @@ struct SDL_Renderer;
 namespace engine {
 
 class SoftwareTarget {
-public:
+  public:
     SoftwareTarget() = default;
     ~SoftwareTarget();
     SoftwareTarget(const SoftwareTarget&) = delete;
@@ -31,7 +31,7 @@ public:
     /// Writes the surface as PNG (replacing the file); the folder is created when missing.
     bool SavePng(const std::filesystem::path& path, std::string& error) const;
 
-private:
+  private:
     void Release();
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

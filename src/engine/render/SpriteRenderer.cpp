@@ -8,7 +8,9 @@
 
 namespace engine {
 
-void SpriteRenderer::SetSprite(std::string_view path) { sprite = Pictures::Get(path); }
+void SpriteRenderer::SetSprite(std::string_view path) {
+    sprite = Pictures::Get(path);
+}
 
 Rect SpriteRenderer::LocalBounds() const {
     if (!sprite || pixelsPerUnit <= 0) return {};

@@ -14,7 +14,7 @@
 namespace engine {
 
 class SpriteRenderer : public ComponentOf<SpriteRenderer, Renderable>, public IHasColor {
-public:
+  public:
     std::shared_ptr<Picture> sprite;
     Color color = Color::White();
     bool flipX = false;
@@ -40,7 +40,7 @@ public:
 /// Draws a whole subtree as one unit: all renderers below sort among themselves, and the group sorts
 /// against its siblings by its own `sortingOrder` and its node's depth.
 class SortingGroup : public ComponentOf<SortingGroup> {
-public:
+  public:
     int sortingOrder = 0;
 };
 

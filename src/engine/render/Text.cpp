@@ -15,8 +15,8 @@ int RasterSize(int fontSize, float scale) {
     return std::clamp(size, 4, 256);
 }
 
-void CollectText(DrawCollector& out, const TextStyle& style, const Rect& rect, bool wrap, float unitsPerFontPixel,
-                 Color color, TextRendering& held) {
+void CollectText(DrawCollector& out, const TextStyle& style, const Rect& rect, bool wrap,
+                 float unitsPerFontPixel, Color color, TextRendering& held) {
     if (style.text.empty() || out.ForHitTest() || !out.texts()) return;
     const Transform2D& m = out.NodeToPixels();
     float pixelsPerUnit = std::sqrt(std::fabs(m.Determinant()));
@@ -26,8 +26,8 @@ void CollectText(DrawCollector& out, const TextStyle& style, const Rect& rect, b
     int rasterSize = RasterSize(style.fontSize, scale);
     if (rasterSize == 0) return;
     int wrapPixels = wrap && rect.width > 0 ? static_cast<int>(std::lround(rect.width * pixelsPerUnit)) : 0;
-    if (!held.picture || held.text != style.text || held.rasterSize != rasterSize || held.wrapWidth != wrapPixels ||
-        held.align != style.alignment) {
+    if (!held.picture || held.text != style.text || held.rasterSize != rasterSize ||
+        held.wrapWidth != wrapPixels || held.align != style.alignment) {
         held.picture = out.texts()->Get(style.text, rasterSize, wrapPixels, style.alignment);
         held.text = style.text;
         held.rasterSize = rasterSize;

@@ -39,19 +39,19 @@ struct TextRendering {
 } // namespace detail
 
 class Text : public ComponentOf<Text, Graphic>, public TextStyle {
-public:
+  public:
     bool wrap = true;
 
     Text() { raycastTarget = false; } // labels let presses through to the button beneath
 
     void CollectInCanvas(DrawCollector& out, const Rect& rect) const override;
 
-private:
+  private:
     mutable detail::TextRendering rendering_; // held so the cache keeps the picture while it shows
 };
 
 class TextMesh : public ComponentOf<TextMesh, Renderable>, public TextStyle, public IHasColor {
-public:
+  public:
     Color color = Color::White();
 
     Color GetColor() const override { return color; }
@@ -59,15 +59,15 @@ public:
 
     void Collect(DrawCollector& out) const override;
 
-private:
+  private:
     mutable detail::TextRendering rendering_;
 };
 
 namespace detail {
 /// Draws `style` inside `rect` of the current node's space, where one font pixel is `unitsPerFontPixel`
 /// node units. `held` keeps the rendered picture between frames.
-void CollectText(DrawCollector& out, const TextStyle& style, const Rect& rect, bool wrap, float unitsPerFontPixel,
-                 Color color, TextRendering& held);
+void CollectText(DrawCollector& out, const TextStyle& style, const Rect& rect, bool wrap,
+                 float unitsPerFontPixel, Color color, TextRendering& held);
 /// The rasterizing size for a label of `fontSize` drawn at `scale` render pixels per font pixel:
 /// sizes snap to steps of a quarter octave so a label under a scale animation re-renders only a few times.
 int RasterSize(int fontSize, float scale);

@@ -2,12 +2,14 @@
 
 namespace engine {
 
-std::shared_ptr<Picture> TextCache::Get(const std::string& text, int pixelSize, int wrapWidth, TextAlign align) {
+std::shared_ptr<Picture> TextCache::Get(const std::string& text, int pixelSize, int wrapWidth,
+                                        TextAlign align) {
     if (text.empty() || !fonts_.IsOpen()) return nullptr;
     Key key{text, pixelSize, wrapWidth, align};
     auto it = entries_.find(key);
     if (it == entries_.end()) {
-        auto picture = Picture::FromSurface(fonts_.Render(text, pixelSize, wrapWidth, align), "text '" + text + "'");
+        auto picture =
+            Picture::FromSurface(fonts_.Render(text, pixelSize, wrapWidth, align), "text '" + text + "'");
         ++rasterized_;
         it = entries_.emplace(std::move(key), Entry{std::move(picture), frame_}).first;
     }

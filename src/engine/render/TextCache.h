@@ -13,7 +13,7 @@
 namespace engine {
 
 class TextCache {
-public:
+  public:
     explicit TextCache(Fonts& fonts) : fonts_(fonts) {}
 
     /// The picture of that text (white with alpha). Null for empty text or without a font.
@@ -27,7 +27,7 @@ public:
 
     static constexpr std::uint64_t kKeepFrames = 300;
 
-private:
+  private:
     struct Key {
         std::string text;
         int pixelSize;
@@ -37,7 +37,8 @@ private:
     };
     struct KeyHash {
         std::size_t operator()(const Key& k) const {
-            return std::hash<std::string>()(k.text) ^ (static_cast<std::size_t>(k.pixelSize) * 0x9e3779b97f4a7c15ull) ^
+            return std::hash<std::string>()(k.text) ^
+                   (static_cast<std::size_t>(k.pixelSize) * 0x9e3779b97f4a7c15ull) ^
                    (static_cast<std::size_t>(k.wrapWidth) << 20) ^ static_cast<std::size_t>(k.align);
         }
     };

@@ -22,7 +22,7 @@ struct Transform2D {
     }
 
     Transform2D operator*(const Transform2D& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
                 b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     void Apply(float x, float y, float& outX, float& outY) const {

@@ -31,8 +31,12 @@ Component::~Component() {
     if (routines_ && node_ && node_->world()) node_->world()->routines().StopAll(this);
 }
 
-World* Component::world() const { return node_ ? node_->world() : nullptr; }
-World* Component::OwningWorld() const { return world(); }
+World* Component::world() const {
+    return node_ ? node_->world() : nullptr;
+}
+World* Component::OwningWorld() const {
+    return world();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -45,7 +49,9 @@ void Component::SetEnabled(bool enabled) {
         w->DisableComponent(this);
 }
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && awoken_ && node_ && node_->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && awoken_ && node_ && node_->ActiveInHierarchy();
+}
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!node_ || !node_->world() || !node_->ActiveInHierarchy()) {

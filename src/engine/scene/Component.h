@@ -26,7 +26,7 @@ const char* ReadableTypeName(const std::type_info& type);
 } // namespace detail
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override;
 
@@ -49,8 +49,7 @@ public:
     /// Same for a callable returning a Routine (e.g. a capturing lambda). The callable is moved into
     /// the routine, so its captures live as long as the routine does.
     template <class F>
-        requires std::is_invocable_r_v<Routine, F&>
-    RoutineHandle StartRoutine(F f) {
+    requires std::is_invocable_r_v<Routine, F&> RoutineHandle StartRoutine(F f) {
         return StartRoutine([](F fn) -> Routine { co_await fn(); }(std::move(f)));
     }
     void StopRoutine(RoutineHandle& handle);
@@ -64,7 +63,7 @@ public:
     /// already redirected). `map` finds the copy of every node and component of the template.
     virtual void RemapReferences(const RefMap& map) { (void)map; }
 
-protected:
+  protected:
     /// Copies carry the enabled flag and the derived fields only: a copy is not attached, awoken or started.
     Component(const Component& other);
 
@@ -75,7 +74,7 @@ protected:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
-private:
+  private:
     friend class World;
     friend class Node;
     friend class RoutineScheduler;
@@ -88,22 +87,21 @@ private:
     bool enabledCalled_ = false; // OnEnable ran and OnDisable has not yet
     bool startQueued_ = false;
     bool registered_ = false;
-    std::size_t updateIndex_ = 0;             // place in the world's update list
+    std::size_t updateIndex_ = 0;               // place in the world's update list
     detail::RoutineRecord* routines_ = nullptr; // routines owned by this component (intrusive list)
 };
 
 /// Gives a component class its Clone() (by copy construction) and TypeName().
 /// `Base` is Component or another component class; its constructors are inherited.
-template <class Derived, class Base = Component>
-class ComponentOf : public Base {
-public:
+template <class Derived, class Base = Component> class ComponentOf : public Base {
+  public:
     using Base::Base;
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
     const char* TypeName() const override { return TypeNameOf(); }
 
-private:
+  private:
     static const char* TypeNameOf() {
         static const char* const name = detail::ReadableTypeName(typeid(Derived));
         return name;
@@ -111,12 +109,16 @@ private:
 };
 
 /// The same as ComponentOf for classes that cannot change their base: put it in the class body.
-#define SPIRE_COMPONENT(Type)                                                                         \
-public:                                                                                               \
-    std::unique_ptr<::engine::Component> Clone() const override { return std::make_unique<Type>(*this); } \
-    const char* TypeName() const override { return #Type; }                                          \
-                                                                                                      \
-private:
+#define SPIRE_COMPONENT(Type)                                                                                \
+  public:                                                                                                    \
+    std::unique_ptr<::engine::Component> Clone() const override {                                            \
+        return std::make_unique<Type>(*this);                                                                \
+    }                                                                                                        \
+    const char* TypeName() const override {                                                                  \
+        return #Type;                                                                                        \
+    }                                                                                                        \
+                                                                                                             \
+  private:
 
 /// One pointer's event, in render pixels (origin top-left, y down), as the input layer delivers it.
 struct PointerEvent {
@@ -130,7 +132,7 @@ struct PointerEvent {
 
 /// Implemented by components that receive pointer events on their node. All methods default to nothing.
 class IPointerHandler {
-public:
+  public:
     virtual ~IPointerHandler() = default;
     virtual void OnPointerDown(const PointerEvent&) {}
     virtual void OnDrag(const PointerEvent&) {}

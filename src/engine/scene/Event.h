@@ -10,9 +10,8 @@
 
 namespace engine {
 
-template <class... Args>
-class Event {
-public:
+template <class... Args> class Event {
+  public:
     using Listener = std::function<void(Args...)>;
     using Id = std::uint64_t;
 
@@ -27,7 +26,8 @@ public:
         if (depth_ == 0) Compact();
     }
     void Clear() {
-        for (auto& e : entries_) e->id = 0;
+        for (auto& e : entries_)
+            e->id = 0;
         if (depth_ == 0) Compact();
     }
     bool Empty() const {
@@ -50,7 +50,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Entry {
         Id id;
         Listener listener;

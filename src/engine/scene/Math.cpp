@@ -73,10 +73,22 @@ Mat4 Mat4::TRS(Vec3 t, const Quat& r, Vec3 s) {
     Vec3 cx = r.Rotate({1, 0, 0}) * s.x;
     Vec3 cy = r.Rotate({0, 1, 0}) * s.y;
     Vec3 cz = r.Rotate({0, 0, 1}) * s.z;
-    out.m[0][0] = cx.x; out.m[0][1] = cx.y; out.m[0][2] = cx.z; out.m[0][3] = 0;
-    out.m[1][0] = cy.x; out.m[1][1] = cy.y; out.m[1][2] = cy.z; out.m[1][3] = 0;
-    out.m[2][0] = cz.x; out.m[2][1] = cz.y; out.m[2][2] = cz.z; out.m[2][3] = 0;
-    out.m[3][0] = t.x;  out.m[3][1] = t.y;  out.m[3][2] = t.z;  out.m[3][3] = 1;
+    out.m[0][0] = cx.x;
+    out.m[0][1] = cx.y;
+    out.m[0][2] = cx.z;
+    out.m[0][3] = 0;
+    out.m[1][0] = cy.x;
+    out.m[1][1] = cy.y;
+    out.m[1][2] = cy.z;
+    out.m[1][3] = 0;
+    out.m[2][0] = cz.x;
+    out.m[2][1] = cz.y;
+    out.m[2][2] = cz.z;
+    out.m[2][3] = 0;
+    out.m[3][0] = t.x;
+    out.m[3][1] = t.y;
+    out.m[3][2] = t.z;
+    out.m[3][3] = 1;
     return out;
 }
 
@@ -85,7 +97,8 @@ Mat4 Mat4::operator*(const Mat4& o) const {
     for (int c = 0; c < 4; ++c)
         for (int row = 0; row < 4; ++row) {
             float s = 0;
-            for (int k = 0; k < 4; ++k) s += m[k][row] * o.m[c][k];
+            for (int k = 0; k < 4; ++k)
+                s += m[k][row] * o.m[c][k];
             r.m[c][row] = s;
         }
     return r;
@@ -112,11 +125,19 @@ Mat4 Mat4::InverseAffine() const {
     if (std::fabs(det) < 1e-12f) return Identity();
     float inv = 1.0f / det;
     Mat4 r;
-    r.m[0][0] = A * inv;                 r.m[1][0] = -(b * i - c * h) * inv; r.m[2][0] = (b * f - c * e) * inv;
-    r.m[0][1] = B * inv;                 r.m[1][1] = (a * i - c * g) * inv;  r.m[2][1] = -(a * f - c * d) * inv;
-    r.m[0][2] = C * inv;                 r.m[1][2] = -(a * h - b * g) * inv; r.m[2][2] = (a * e - b * d) * inv;
+    r.m[0][0] = A * inv;
+    r.m[1][0] = -(b * i - c * h) * inv;
+    r.m[2][0] = (b * f - c * e) * inv;
+    r.m[0][1] = B * inv;
+    r.m[1][1] = (a * i - c * g) * inv;
+    r.m[2][1] = -(a * f - c * d) * inv;
+    r.m[0][2] = C * inv;
+    r.m[1][2] = -(a * h - b * g) * inv;
+    r.m[2][2] = (a * e - b * d) * inv;
     Vec3 t = r.TransformVector(Translation());
-    r.m[3][0] = -t.x; r.m[3][1] = -t.y; r.m[3][2] = -t.z;
+    r.m[3][0] = -t.x;
+    r.m[3][1] = -t.y;
+    r.m[3][2] = -t.z;
     return r;
 }
 

@@ -22,17 +22,35 @@ struct Vec2 {
     constexpr Vec2 operator-() const { return {-x, -y}; }
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-    constexpr Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    constexpr Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
-    constexpr Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
+    constexpr Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    constexpr Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    constexpr Vec2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vec2&) const = default;
 
     float Length() const { return std::sqrt(x * x + y * y); }
     constexpr float SqrLength() const { return x * x + y * y; }
 };
-constexpr Vec2 operator*(float s, Vec2 v) { return v * s; }
-constexpr float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-inline float Distance(Vec2 a, Vec2 b) { return (a - b).Length(); }
+constexpr Vec2 operator*(float s, Vec2 v) {
+    return v * s;
+}
+constexpr float Dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+inline float Distance(Vec2 a, Vec2 b) {
+    return (a - b).Length();
+}
 
 struct Vec3 {
     float x = 0, y = 0, z = 0;
@@ -49,9 +67,24 @@ struct Vec3 {
     constexpr Vec3 operator-() const { return {-x, -y, -z}; }
     constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
     constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
-    constexpr Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-    constexpr Vec3& operator-=(Vec3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    constexpr Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    constexpr Vec3& operator+=(Vec3 o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    constexpr Vec3& operator-=(Vec3 o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    constexpr Vec3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vec3&) const = default;
 
     constexpr Vec2 XY() const { return {x, y}; }
@@ -64,12 +97,22 @@ struct Vec3 {
     float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
     float operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
 };
-constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
+constexpr Vec3 operator*(float s, Vec3 v) {
+    return v * s;
+}
 /// Component-wise product (scales).
-constexpr Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-constexpr float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-constexpr Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-inline float Distance(Vec3 a, Vec3 b) { return (a - b).Length(); }
+constexpr Vec3 Scale(Vec3 a, Vec3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+constexpr float Dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+constexpr Vec3 Cross(Vec3 a, Vec3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline float Distance(Vec3 a, Vec3 b) {
+    return (a - b).Length();
+}
 
 /// Linear colour with channels in 0..1 (alpha 1 is opaque).
 struct Color {
@@ -112,26 +155,46 @@ struct Rect {
     constexpr Vec2 Center() const { return {x + width / 2, y + height / 2}; }
     constexpr Vec2 Size() const { return {width, height}; }
     /// Edges included.
-    constexpr bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    constexpr bool Contains(Vec2 p) const {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
     constexpr bool operator==(const Rect&) const = default;
 };
 
 // ---- scalar helpers -------------------------------------------------------------------------------
 
-constexpr float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-constexpr float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
+constexpr float Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+constexpr float Clamp01(float v) {
+    return Clamp(v, 0.0f, 1.0f);
+}
 /// a + (b − a)·t with t clamped to 0..1.
-constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-constexpr float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-constexpr Vec2 Lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * Clamp01(t); }
-constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * Clamp01(t); }
-constexpr Vec3 LerpUnclamped(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+constexpr float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+constexpr float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+constexpr Vec2 Lerp(Vec2 a, Vec2 b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+constexpr Vec3 LerpUnclamped(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * t;
+}
 constexpr Color LerpUnclamped(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
-constexpr Color Lerp(Color a, Color b, float t) { return LerpUnclamped(a, b, Clamp01(t)); }
+constexpr Color Lerp(Color a, Color b, float t) {
+    return LerpUnclamped(a, b, Clamp01(t));
+}
 /// Where v lies between a and b, clamped to 0..1 (0 when a == b).
-constexpr float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.0f; }
+constexpr float InverseLerp(float a, float b, float v) {
+    return a != b ? Clamp01((v - a) / (b - a)) : 0.0f;
+}
 /// Moves `current` toward `target` by at most `maxDelta`, never past it.
 constexpr float MoveTowards(float current, float target, float maxDelta) {
     float d = target - current;
@@ -139,7 +202,9 @@ constexpr float MoveTowards(float current, float target, float maxDelta) {
 }
 Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDistance);
 /// t wrapped into [0, length).
-inline float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
+inline float Repeat(float t, float length) {
+    return Clamp(t - std::floor(t / length) * length, 0.0f, length);
+}
 /// The shortest signed difference from angle `current` to `target`, in degrees, in (−180, 180].
 inline float DeltaAngle(float current, float target) {
     float d = Repeat(target - current, 360.0f);

@@ -10,14 +10,16 @@ namespace engine {
 Node::Node(World* world, std::string name) : world_(world), name_(std::move(name)) {}
 
 Node::~Node() {
-    for (Node* c : children_) delete c;
+    for (Node* c : children_)
+        delete c;
     children_.clear();
     components_.clear(); // while this node is still whole: their destructors may look at it
 }
 
 Node* Node::Root() {
     Node* n = this;
-    while (n->parent_) n = n->parent_;
+    while (n->parent_)
+        n = n->parent_;
     return n;
 }
 
@@ -75,7 +77,9 @@ void Node::SetSiblingIndex(int index) {
     list->insert(list->begin() + static_cast<std::ptrdiff_t>(i), this);
 }
 
-void Node::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Node::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 void Node::SetParent(Node* parent, bool keepWorldPosition) {
     if (parent == parent_) return;
@@ -92,7 +96,8 @@ void Node::SetParent(Node* parent, bool keepWorldPosition) {
 
 Mat4 Node::LocalToWorld() const {
     Mat4 m = Mat4::TRS(localPosition_, LocalRotation(), localScale_);
-    for (const Node* p = parent_; p; p = p->parent_) m = Mat4::TRS(p->localPosition_, p->LocalRotation(), p->localScale_) * m;
+    for (const Node* p = parent_; p; p = p->parent_)
+        m = Mat4::TRS(p->localPosition_, p->LocalRotation(), p->localScale_) * m;
     return m;
 }
 
@@ -107,7 +112,8 @@ void Node::SetWorldPosition(Vec3 p) {
 
 Quat Node::WorldRotation() const {
     Quat q = LocalRotation();
-    for (const Node* p = parent_; p; p = p->parent_) q = p->LocalRotation() * q;
+    for (const Node* p = parent_; p; p = p->parent_)
+        q = p->LocalRotation() * q;
     return q;
 }
 
@@ -118,7 +124,8 @@ void Node::SetWorldRotation(const Quat& q) {
 
 Vec3 Node::LossyScale() const {
     Vec3 s = localScale_;
-    for (const Node* p = parent_; p; p = p->parent_) s = Scale(s, p->localScale_);
+    for (const Node* p = parent_; p; p = p->parent_)
+        s = Scale(s, p->localScale_);
     return s;
 }
 
@@ -148,7 +155,8 @@ void Node::Attach(std::unique_ptr<Component> component) {
 std::vector<Component*> Node::Components() const {
     std::vector<Component*> out;
     out.reserve(components_.size());
-    for (const auto& c : components_) out.push_back(c.get());
+    for (const auto& c : components_)
+        out.push_back(c.get());
     return out;
 }
 

@@ -18,7 +18,7 @@ namespace engine {
 class World;
 
 class Node final : public Object {
-public:
+  public:
     ~Node() override;
     Node(const Node&) = delete;
 
@@ -99,22 +99,19 @@ public:
     // ---- components ----------------------------------------------------------------------------------
     /// Adds a component. On an active node of the loaded scene its Awake and OnEnable run at once
     /// (except while a scene is being built: then after the builder returns).
-    template <class T, class... Args>
-    T* AddComponent(Args&&... args) {
+    template <class T, class... Args> T* AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
         Attach(std::move(owned));
         return raw;
     }
-    template <class T>
-    T* GetComponent() const {
+    template <class T> T* GetComponent() const {
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t) return t;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> GetComponents() const {
+    template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t) out.push_back(t);
@@ -122,23 +119,20 @@ public:
     }
     /// This node first, then its descendants depth-first in child order. Inactive nodes are skipped
     /// unless `includeInactive`.
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !ActiveInHierarchyOrTemplate()) return nullptr;
         if (T* t = GetComponent<T>()) return t;
         for (Node* child : children_)
             if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
     /// This node first, then its ancestors.
-    template <class T>
-    T* GetComponentInParent() const {
+    template <class T> T* GetComponentInParent() const {
         for (const Node* n = this; n; n = n->parent_)
             if (T* t = n->GetComponent<T>()) return t;
         return nullptr;
@@ -146,18 +140,18 @@ public:
     /// All components, in the order they were added.
     std::vector<Component*> Components() const;
 
-private:
+  private:
     friend class World;
     Node(World* world, std::string name);
     World* OwningWorld() const override { return world_; }
     void Attach(std::unique_ptr<Component> component);
     bool ActiveInHierarchyOrTemplate() const { return hierarchyActive_; }
-    template <class T>
-    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !ActiveInHierarchyOrTemplate()) return;
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t) out.push_back(t);
-        for (Node* child : children_) child->CollectInChildren<T>(out, includeInactive);
+        for (Node* child : children_)
+            child->CollectInChildren<T>(out, includeInactive);
     }
 
     World* world_;

@@ -39,7 +39,7 @@ void ForgetHandle(LifeBlock** slot);
 } // namespace detail
 
 class Object {
-public:
+  public:
     Object();
     /// A copy is a new object: it shares nothing with the original but the derived class's fields.
     Object(const Object&);
@@ -53,11 +53,11 @@ public:
 
     detail::LifeBlock* LifeBlockOf() const { return life_; }
 
-protected:
+  protected:
     /// Called by the world when the object really goes away: every handle reads empty from now on.
     void Invalidate();
 
-private:
+  private:
     friend class World;
     virtual World* OwningWorld() const = 0;
 
@@ -67,11 +67,10 @@ private:
 
 /// Weak reference to a node or component. Reads as nullptr (false) once the object was destroyed.
 /// Copying is cheap (a pointer and a count). Use it for every field that refers to another object.
-template <class T>
-class Handle {
+template <class T> class Handle {
     static_assert(!std::is_reference_v<T>);
 
-public:
+  public:
     Handle() { Track(); }
     Handle(std::nullptr_t) { Track(); }
     Handle(T* object) : block_(object ? static_cast<const Object*>(object)->LifeBlockOf() : nullptr) {
@@ -87,8 +86,7 @@ public:
         Track();
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(const Handle<U>& o) : Handle(o.get()) {}
+    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& o) : Handle(o.get()) {}
     ~Handle() {
         if (detail::tCloneRecorder) detail::ForgetHandle(&block_);
         detail::Release(block_);
@@ -123,12 +121,10 @@ public:
     void reset() { *this = nullptr; }
 
     // Comparisons with pointers and nullptr go through the conversion to T*.
-    template <class U>
-    bool operator==(const Handle<U>& o) const { return get() == o.get(); }
+    template <class U> bool operator==(const Handle<U>& o) const { return get() == o.get(); }
 
-private:
-    template <class U>
-    friend class Handle;
+  private:
+    template <class U> friend class Handle;
     friend class RefMap;
     void Track() {
         if (detail::tCloneRecorder) detail::RecordHandle(&block_);
@@ -136,32 +132,27 @@ private:
     detail::LifeBlock* block_ = nullptr;
 };
 
-template <class T>
-using Ref = Handle<T>;
+template <class T> using Ref = Handle<T>;
 
 /// From each object of a copied template to its copy. Handed to Component::RemapReferences so a
 /// component can redirect raw pointers of its own; Handle fields are redirected automatically.
 class RefMap {
-public:
+  public:
     void Add(const Object* original, Object* copy) { map_[original] = copy; }
     /// The copy of `original`, or `original` itself when it was not part of the template.
-    template <class T>
-    T* Find(T* original) const {
+    template <class T> T* Find(T* original) const {
         if (!original) return nullptr;
         auto it = map_.find(static_cast<const Object*>(original));
         return it == map_.end() ? original : static_cast<T*>(it->second);
     }
-    template <class T>
-    void Remap(Handle<T>& handle) const {
-        handle = Find(handle.get());
-    }
+    template <class T> void Remap(Handle<T>& handle) const { handle = Find(handle.get()); }
     Object* FindObject(const Object* original) const {
         auto it = map_.find(original);
         return it == map_.end() ? nullptr : it->second;
     }
     std::size_t Size() const { return map_.size(); }
 
-private:
+  private:
     std::unordered_map<const Object*, Object*> map_;
 };
 

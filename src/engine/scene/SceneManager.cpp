@@ -5,7 +5,9 @@
 
 namespace engine {
 
-void SceneManager::RegisterBuilder(int buildIndex, Builder builder) { builders_[buildIndex] = std::move(builder); }
+void SceneManager::RegisterBuilder(int buildIndex, Builder builder) {
+    builders_[buildIndex] = std::move(builder);
+}
 
 void SceneManager::LoadScene(int buildIndex) {
     if (!HasScene(buildIndex)) {

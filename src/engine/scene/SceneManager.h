@@ -15,7 +15,7 @@ namespace engine {
 class World;
 
 class SceneManager {
-public:
+  public:
     using Builder = std::function<void(World&)>;
 
     void RegisterBuilder(int buildIndex, Builder builder);
@@ -31,7 +31,7 @@ public:
     /// Fires after a load with the new index (after Awake and OnEnable, before Start).
     Event<int> sceneLoaded;
 
-private:
+  private:
     friend class World;
     explicit SceneManager(World& world) : world_(world) {}
     std::optional<int> TakePending() { return std::exchange(pending_, std::nullopt); }

@@ -6,14 +6,14 @@
 namespace engine {
 
 class IHasColor {
-public:
+  public:
     virtual ~IHasColor() = default;
     virtual Color GetColor() const = 0;
     virtual void SetColor(const Color& color) = 0;
 };
 
 class IHasAlpha {
-public:
+  public:
     virtual ~IHasAlpha() = default;
     virtual float GetAlpha() const = 0;
     virtual void SetAlpha(float alpha) = 0;

@@ -15,17 +15,19 @@ World* gCurrent = nullptr;
 void CollectLive(Node* n, std::vector<Node*>& out) {
     if (!n->ActiveInHierarchy()) return;
     out.push_back(n);
-    for (Node* c : n->Children()) CollectLive(c, out);
+    for (Node* c : n->Children())
+        CollectLive(c, out);
 }
 
 void CollectAll(Node* n, std::vector<Node*>& out) {
     out.push_back(n);
-    for (Node* c : n->Children()) CollectAll(c, out);
+    for (Node* c : n->Children())
+        CollectAll(c, out);
 }
 
 /// A list taken from `spares` for the length of a scope and given back emptied, capacity kept.
 template <class T> class Borrowed {
-public:
+  public:
     explicit Borrowed(std::vector<std::vector<T>>& spares) : spares_(spares) {
         if (!spares_.empty()) {
             list_ = std::move(spares_.back());
@@ -40,13 +42,17 @@ public:
     Borrowed& operator=(const Borrowed&) = delete;
     std::vector<T>& operator*() { return list_; }
 
-private:
+  private:
     std::vector<std::vector<T>>& spares_;
     std::vector<T> list_;
 };
 
-bool ZOnly(const Quat& q) { return std::fabs(q.x) < 1e-6f && std::fabs(q.y) < 1e-6f; }
-float ZAngle(const Quat& q) { return 2.0f * std::atan2(q.z, q.w) * kRadToDeg; }
+bool ZOnly(const Quat& q) {
+    return std::fabs(q.x) < 1e-6f && std::fabs(q.y) < 1e-6f;
+}
+float ZAngle(const Quat& q) {
+    return 2.0f * std::atan2(q.z, q.w) * kRadToDeg;
+}
 bool SameRotation(const Quat& a, const Quat& b) {
     float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
     return std::fabs(dot) > 1.0f - 1e-7f;
@@ -70,8 +76,10 @@ World::World(Options options)
 World::~World() {
     shuttingDown_ = true;
     // The scene goes away as in an unload: OnDisable and OnDestroy run.
-    while (!roots_.empty()) DestroyNow(roots_.back());
-    for (Node* t : templates_) delete t;
+    while (!roots_.empty())
+        DestroyNow(roots_.back());
+    for (Node* t : templates_)
+        delete t;
     templates_.clear();
     routines_.StopEverything();
     tweens_.KillAll();
@@ -80,7 +88,9 @@ World::~World() {
     if (gCurrent == this) gCurrent = nullptr;
 }
 
-World* World::Current() { return gCurrent; }
+World* World::Current() {
+    return gCurrent;
+}
 
 // ---- nodes ------------------------------------------------------------------------------------------------
 
@@ -100,9 +110,13 @@ Node* World::CreateNode(std::string name, Node* parent) {
     return NewNode(std::move(name), parent, true);
 }
 
-Node* World::CreateTemplate(std::string name) { return NewNode(std::move(name), nullptr, false); }
+Node* World::CreateTemplate(std::string name) {
+    return NewNode(std::move(name), nullptr, false);
+}
 
-Node* World::Instantiate(const Node& original, Node* parent) { return InstantiateInto(original, parent, nullptr); }
+Node* World::Instantiate(const Node& original, Node* parent) {
+    return InstantiateInto(original, parent, nullptr);
+}
 
 Node* World::CopyTree(const Node& source, RefMap& map) {
     Node* copy = new Node(this, source.name_);
@@ -173,9 +187,11 @@ Node* World::InstantiateInto(const Node& original, Node* parent, RefMap* mapOut)
     }
     if (intoScene)
         for (Node* n : all)
-            for (auto& c : n->components_) Register(c.get());
+            for (auto& c : n->components_)
+                Register(c.get());
     for (Node* n : all)
-        for (auto& c : n->components_) c->RemapReferences(map);
+        for (auto& c : n->components_)
+            c->RemapReferences(map);
     if (copy->ActiveInHierarchy()) ActivateTree(copy);
     return copy;
 }
@@ -305,10 +321,12 @@ void World::ActivateTree(Node* root) {
 
 void World::DeactivateNodes(const std::vector<Node*>& wereLive) {
     for (Node* n : wereLive)
-        for (std::size_t i = 0; i < n->components_.size(); ++i) DisableComponent(n->components_[i].get());
+        for (std::size_t i = 0; i < n->components_.size(); ++i)
+            DisableComponent(n->components_[i].get());
     // Deactivating a node ends the routines of all its components, enabled or not.
     for (Node* n : wereLive)
-        for (auto& c : n->components_) routines_.StopAll(c.get());
+        for (auto& c : n->components_)
+            routines_.StopAll(c.get());
 }
 
 void World::SetNodeActive(Node* n, bool active) {
@@ -320,7 +338,8 @@ void World::SetNodeActive(Node* n, bool active) {
     Borrowed<Node*> allList(spareNodeLists_);
     std::vector<Node*>& all = *allList;
     CollectAll(n, all);
-    for (Node* m : all) m->hierarchyActive_ = m->activeSelf_ && (!m->parent_ || m->parent_->hierarchyActive_);
+    for (Node* m : all)
+        m->hierarchyActive_ = m->activeSelf_ && (!m->parent_ || m->parent_->hierarchyActive_);
     if (!wasLive && n->ActiveInHierarchy())
         ActivateTree(n);
     else if (wasLive && !n->ActiveInHierarchy())
@@ -345,10 +364,12 @@ void World::Reparent(Node* n, Node* parent, bool keepWorldPosition) {
     Borrowed<Node*> allList(spareNodeLists_);
     std::vector<Node*>& all = *allList;
     CollectAll(n, all);
-    for (Node* m : all) m->hierarchyActive_ = m->activeSelf_ && (!m->parent_ || m->parent_->hierarchyActive_);
+    for (Node* m : all)
+        m->hierarchyActive_ = m->activeSelf_ && (!m->parent_ || m->parent_->hierarchyActive_);
 
     if (keepWorldPosition) {
-        n->localPosition_ = parent ? parent->LocalToWorld().InverseAffine().TransformPoint(worldPos) : worldPos;
+        n->localPosition_ =
+            parent ? parent->LocalToWorld().InverseAffine().TransformPoint(worldPos) : worldPos;
         Quat newParentRot = parent ? parent->WorldRotation() : Quat::Identity();
         if (!SameRotation(oldParentRot, newParentRot)) {
             Quat local = n->LocalRotation();
@@ -427,18 +448,18 @@ void World::Frame(float unscaledDelta) {
     clock_.BeginFrame(unscaledDelta);
     routines_.SetCurrentFrame(clock_.FrameCount());
     inFrame_ = true;
-    RunHooks(FrameStage::Input);                                                  // 1
-    mainThread_.Drain();                                                          // 2
-    RunStarts();                                                                  // 3
-    RunUpdates();                                                                 // 4
+    RunHooks(FrameStage::Input); // 1
+    mainThread_.Drain();         // 2
+    RunStarts();                 // 3
+    RunUpdates();                // 4
     RunStarts();
     routines_.Resume(clock_.FrameCount(), clock_.DeltaTime(), clock_.UnscaledDeltaTime()); // 5
     RunStarts();
-    tweens_.Advance(clock_.DeltaTime(), clock_.UnscaledDeltaTime());              // 6
+    tweens_.Advance(clock_.DeltaTime(), clock_.UnscaledDeltaTime()); // 6
     RunHooks(FrameStage::Animation);
     RunStarts();
-    EndOfFrame();                                                                 // 7
-    RunHooks(FrameStage::Render);                                                 // 8
+    EndOfFrame();                 // 7
+    RunHooks(FrameStage::Render); // 8
     inFrame_ = false;
 }
 
@@ -475,7 +496,8 @@ void World::DestroyNow(Node* n) {
     std::vector<Node*> all;
     CollectAll(n, all);
     for (Node* m : all)
-        for (auto& c : m->components_) routines_.StopAll(c.get());
+        for (auto& c : m->components_)
+            routines_.StopAll(c.get());
     for (Node* m : all)
         for (std::size_t i = 0; i < m->components_.size(); ++i) {
             Component* c = m->components_[i].get();

@@ -16,10 +16,10 @@
 // Components added after step 3 (by Update, a routine, a tween callback) get Start before the end of the
 // same frame (after steps 4, 5 and 6) and their first Update in the next frame; components created in
 // steps 7 and 8 start in the next frame's step 3.
+#include "engine/io/Preferences.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/io/Preferences.h"
 #include "engine/time/Clock.h"
 #include "engine/time/MainThreadQueue.h"
 #include "engine/time/Random.h"
@@ -27,11 +27,11 @@
 #include "engine/time/Tween.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <deque>
 #include <vector>
 
 namespace engine {
@@ -40,7 +40,7 @@ namespace engine {
 enum class FrameStage { Input, Animation, Render };
 
 class World {
-public:
+  public:
     struct Options {
         /// Every frame lasts exactly this long when > 0 (headless runs and tests), whatever Frame is given.
         float fixedStep = 0;
@@ -81,8 +81,7 @@ public:
     Node* Instantiate(const Node& original, Node* parent = nullptr);
     /// Copies the component's node and returns the copy's matching component.
     template <class T>
-        requires std::is_base_of_v<Component, T>
-    T* Instantiate(const T& component, Node* parent = nullptr) {
+    requires std::is_base_of_v<Component, T> T* Instantiate(const T& component, Node* parent = nullptr) {
         const Node* original = component.node();
         if (!original) return nullptr;
         RefMap map;
@@ -101,15 +100,13 @@ public:
 
     /// The first component of type T on an active node of the loaded scene, in the order components
     /// were added to the scene. Destroyed objects are never returned.
-    template <class T>
-    T* FindFirst() const {
+    template <class T> T* FindFirst() const {
         for (Component* c : components_)
             if (c)
                 if (auto* t = dynamic_cast<T*>(c); t && c->node()->ActiveInHierarchy()) return t;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> FindAll(bool includeInactive = false) const {
+    template <class T> std::vector<T*> FindAll(bool includeInactive = false) const {
         std::vector<T*> out;
         for (Component* c : components_)
             if (c)
@@ -131,12 +128,11 @@ public:
     RoutineHandle StartRoutine(Routine routine) { return routines_.Start(std::move(routine), nullptr); }
     /// Same for a callable returning a Routine; the callable lives as long as the routine.
     template <class F>
-        requires std::is_invocable_r_v<Routine, F&>
-    RoutineHandle StartRoutine(F f) {
+    requires std::is_invocable_r_v<Routine, F&> RoutineHandle StartRoutine(F f) {
         return StartRoutine([](F fn) -> Routine { co_await fn(); }(std::move(f)));
     }
 
-private:
+  private:
     friend class Node;
     friend class Component;
     friend class SceneManager;

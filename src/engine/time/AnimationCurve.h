@@ -14,7 +14,7 @@ struct Keyframe {
 };
 
 class AnimationCurve {
-public:
+  public:
     AnimationCurve() = default;
     /// Keys in any order; they are sorted by time.
     explicit AnimationCurve(std::vector<Keyframe> keys);
@@ -32,7 +32,7 @@ public:
     /// Time of the last key (0 without keys). A tween uses the curve as Evaluate(t × LastKeyTime()).
     float LastKeyTime() const { return keys_.empty() ? 0.0f : keys_.back().time; }
 
-private:
+  private:
     std::vector<Keyframe> keys_;
 };
 

@@ -7,7 +7,7 @@
 namespace engine {
 
 class Clock {
-public:
+  public:
     /// Game-time length of this frame: the unscaled length times the time scale (0 while paused).
     float DeltaTime() const { return deltaTime_; }
     /// Real length of this frame, capped at MaximumDeltaTime.
@@ -41,7 +41,7 @@ public:
     /// Begins a frame that lasted `measuredSeconds` of real time (ignored in fixed-step mode).
     void BeginFrame(float measuredSeconds);
 
-private:
+  private:
     float deltaTime_ = 0;
     float unscaledDeltaTime_ = 0;
     double time_ = 0;

@@ -29,10 +29,17 @@ float FlashCurve(float t, float flashes, float period, int mode) {
     float wave = (step % 2 == 0) ? local : 1 - local;
     float envelope = 1;
     switch (mode) {
-    case 1: envelope = t; break;
-    case 2: envelope = 1 - t; break;
-    case 3: envelope = 1 - std::fabs(2 * t - 1); break;
-    default: break;
+    case 1:
+        envelope = t;
+        break;
+    case 2:
+        envelope = 1 - t;
+        break;
+    case 3:
+        envelope = 1 - std::fabs(2 * t - 1);
+        break;
+    default:
+        break;
     }
     if (mode != 0 && period != 0) envelope = std::pow(envelope, std::exp2(Clamp(period, -1.0f, 1.0f)));
     if (mode == 2 && n % 2 == 0) envelope = 1; // an even count returns to the start: keep it whole
@@ -60,35 +67,55 @@ float EaseFraction(Ease ease, float elapsed, float duration, float s, float peri
     if (ease == Ease::Zero || duration <= 0) return 1;
     float t = elapsed / duration;
     switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-    case Ease::OutSine: return std::sin(t * kPi / 2);
-    case Ease::InOutSine: return (1 - std::cos(kPi * t)) / 2;
-    case Ease::InQuad: return t * t;
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
-    case Ease::InCubic: return t * t * t;
-    case Ease::OutCubic: { float u = t - 1; return u * u * u + 1; }
+    case Ease::Linear:
+        return t;
+    case Ease::InSine:
+        return 1 - std::cos(t * kPi / 2);
+    case Ease::OutSine:
+        return std::sin(t * kPi / 2);
+    case Ease::InOutSine:
+        return (1 - std::cos(kPi * t)) / 2;
+    case Ease::InQuad:
+        return t * t;
+    case Ease::InOutQuad:
+        return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    case Ease::InCubic:
+        return t * t * t;
+    case Ease::OutCubic: {
+        float u = t - 1;
+        return u * u * u + 1;
+    }
     case Ease::InOutCubic: {
         if (t < 0.5f) return 4 * t * t * t;
         float u = t - 1;
         return 4 * u * u * u + 1;
     }
-    case Ease::InQuart: return t * t * t * t;
-    case Ease::OutQuart: { float u = t - 1; return 1 - u * u * u * u; }
+    case Ease::InQuart:
+        return t * t * t * t;
+    case Ease::OutQuart: {
+        float u = t - 1;
+        return 1 - u * u * u * u;
+    }
     case Ease::InOutQuart: {
         if (t < 0.5f) return 8 * t * t * t * t;
         float u = t - 1;
         return 1 - 8 * u * u * u * u;
     }
-    case Ease::InQuint: return t * t * t * t * t;
-    case Ease::OutQuint: { float u = t - 1; return u * u * u * u * u + 1; }
+    case Ease::InQuint:
+        return t * t * t * t * t;
+    case Ease::OutQuint: {
+        float u = t - 1;
+        return u * u * u * u * u + 1;
+    }
     case Ease::InOutQuint: {
         if (t < 0.5f) return 16 * t * t * t * t * t;
         float u = t - 1;
         return 16 * u * u * u * u * u + 1;
     }
-    case Ease::InExpo: return elapsed == 0 ? 0 : std::exp2(10 * (t - 1));
-    case Ease::OutExpo: return elapsed == duration ? 1 : 1 - std::exp2(-10 * t);
+    case Ease::InExpo:
+        return elapsed == 0 ? 0 : std::exp2(10 * (t - 1));
+    case Ease::OutExpo:
+        return elapsed == duration ? 1 : 1 - std::exp2(-10 * t);
     case Ease::InOutExpo: {
         if (elapsed == 0) return 0;
         if (elapsed == duration) return 1;
@@ -96,8 +123,12 @@ float EaseFraction(Ease ease, float elapsed, float duration, float s, float peri
         if (u < 1) return 0.5f * std::exp2(10 * (u - 1));
         return 0.5f * (2 - std::exp2(-10 * (u - 1)));
     }
-    case Ease::InCirc: return 1 - std::sqrt(1 - t * t);
-    case Ease::OutCirc: { float u = t - 1; return std::sqrt(1 - u * u); }
+    case Ease::InCirc:
+        return 1 - std::sqrt(1 - t * t);
+    case Ease::OutCirc: {
+        float u = t - 1;
+        return std::sqrt(1 - u * u);
+    }
     case Ease::InOutCirc: {
         if (t < 0.5f) return 0.5f * (1 - std::sqrt(1 - 4 * t * t));
         float u = 2 * t - 2;
@@ -134,8 +165,12 @@ float EaseFraction(Ease ease, float elapsed, float duration, float s, float peri
         u -= 1;
         return a * std::exp2(-10 * u) * std::sin((u * duration - sigma) * kTwoPi / p) * 0.5f + 1;
     }
-    case Ease::InBack: return t * t * ((s + 1) * t - s);
-    case Ease::OutBack: { float u = t - 1; return u * u * ((s + 1) * u + s) + 1; }
+    case Ease::InBack:
+        return t * t * ((s + 1) * t - s);
+    case Ease::OutBack: {
+        float u = t - 1;
+        return u * u * ((s + 1) * u + s) + 1;
+    }
     case Ease::InOutBack: {
         float s2 = s * 1.525f;
         float u = 2 * t;
@@ -143,26 +178,34 @@ float EaseFraction(Ease ease, float elapsed, float duration, float s, float peri
         u -= 2;
         return 0.5f * (u * u * ((s2 + 1) * u + s2) + 2);
     }
-    case Ease::InBounce: return 1 - BounceOut(1 - t);
-    case Ease::OutBounce: return BounceOut(t);
-    case Ease::InOutBounce: return t < 0.5f ? 0.5f * (1 - BounceOut(1 - 2 * t)) : 0.5f * BounceOut(2 * t - 1) + 0.5f;
-    case Ease::Flash: return FlashCurve(t, s, period, 0);
-    case Ease::InFlash: return FlashCurve(t, s, period, 1);
-    case Ease::OutFlash: return FlashCurve(t, s, period, 2);
-    case Ease::InOutFlash: return FlashCurve(t, s, period, 3);
+    case Ease::InBounce:
+        return 1 - BounceOut(1 - t);
+    case Ease::OutBounce:
+        return BounceOut(t);
+    case Ease::InOutBounce:
+        return t < 0.5f ? 0.5f * (1 - BounceOut(1 - 2 * t)) : 0.5f * BounceOut(2 * t - 1) + 0.5f;
+    case Ease::Flash:
+        return FlashCurve(t, s, period, 0);
+    case Ease::InFlash:
+        return FlashCurve(t, s, period, 1);
+    case Ease::OutFlash:
+        return FlashCurve(t, s, period, 2);
+    case Ease::InOutFlash:
+        return FlashCurve(t, s, period, 3);
     case Ease::OutQuad:
-    default: return t * (2 - t);
+    default:
+        return t * (2 - t);
     }
 }
 
 const char* EaseName(Ease ease) {
     static const char* const names[] = {
-        "Unset",     "Linear",    "InSine",      "OutSine",    "InOutSine",  "InQuad",     "OutQuad",
-        "InOutQuad", "InCubic",   "OutCubic",    "InOutCubic", "InQuart",    "OutQuart",   "InOutQuart",
-        "InQuint",   "OutQuint",  "InOutQuint",  "InExpo",     "OutExpo",    "InOutExpo",  "InCirc",
-        "OutCirc",   "InOutCirc", "InElastic",   "OutElastic", "InOutElastic", "InBack",   "OutBack",
-        "InOutBack", "InBounce",  "OutBounce",   "InOutBounce", "Flash",     "InFlash",    "OutFlash",
-        "InOutFlash", "Zero",     "Custom"};
+        "Unset",      "Linear",    "InSine",     "OutSine",     "InOutSine",    "InQuad",    "OutQuad",
+        "InOutQuad",  "InCubic",   "OutCubic",   "InOutCubic",  "InQuart",      "OutQuart",  "InOutQuart",
+        "InQuint",    "OutQuint",  "InOutQuint", "InExpo",      "OutExpo",      "InOutExpo", "InCirc",
+        "OutCirc",    "InOutCirc", "InElastic",  "OutElastic",  "InOutElastic", "InBack",    "OutBack",
+        "InOutBack",  "InBounce",  "OutBounce",  "InOutBounce", "Flash",        "InFlash",   "OutFlash",
+        "InOutFlash", "Zero",      "Custom"};
     int i = static_cast<int>(ease);
     return i >= 0 && i < static_cast<int>(sizeof names / sizeof names[0]) ? names[i] : "?";
 }

@@ -8,7 +8,7 @@
 namespace engine {
 
 class MainThreadQueue {
-public:
+  public:
     /// Thread-safe.
     void Post(std::function<void()> continuation);
     /// Runs everything posted before this call (main thread only). An exception thrown by a
@@ -16,7 +16,7 @@ public:
     void Drain();
     std::size_t Pending() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> posted_;
     std::vector<std::function<void()>> running_;

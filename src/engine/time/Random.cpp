@@ -8,7 +8,9 @@ std::uint64_t SplitMix(std::uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+std::uint32_t Rotl(std::uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 } // namespace
 
 void Random::Seed(std::uint64_t seed) {

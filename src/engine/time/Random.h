@@ -6,7 +6,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 0) { Seed(seed); }
     void Seed(std::uint64_t seed);
 
@@ -19,7 +19,7 @@ public:
     /// 32 random bits.
     std::uint32_t NextU32();
 
-private:
+  private:
     std::uint32_t s_[4];
 };
 

@@ -20,7 +20,9 @@ struct FreeFrame {
 };
 thread_local FreeFrame* tFreeFrames[kFrameClasses] = {};
 
-std::size_t FrameClass(std::size_t size) { return size == 0 ? 0 : (size - 1) / kFrameGrain; }
+std::size_t FrameClass(std::size_t size) {
+    return size == 0 ? 0 : (size - 1) / kFrameGrain;
+}
 
 } // namespace
 
@@ -45,8 +47,8 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
     tFreeFrames[c] = freed;
 }
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> h) noexcept {
+std::coroutine_handle<>
+Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
     promise_type& p = h.promise();
     if (p.continuation) {
         if (p.record) p.record->leaf = p.continuation;
@@ -94,7 +96,9 @@ std::string OwnerName(const Component* owner) {
 }
 } // namespace
 
-RoutineScheduler::~RoutineScheduler() { StopEverything(); }
+RoutineScheduler::~RoutineScheduler() {
+    StopEverything();
+}
 
 detail::RoutineRecord* RoutineScheduler::Allocate() {
     if (!free_.empty()) {
@@ -245,7 +249,8 @@ void RoutineScheduler::Resume(std::uint64_t frame, float deltaTime, float unscal
             r->remaining -= unscaledDeltaTime;
             if (r->remaining > 0) continue;
             break;
-        case detail::WaitKind::NextFrame: break;
+        case detail::WaitKind::NextFrame:
+            break;
         case detail::WaitKind::Until:
         case detail::WaitKind::While: {
             bool want = r->kind == detail::WaitKind::Until;
@@ -253,7 +258,8 @@ void RoutineScheduler::Resume(std::uint64_t frame, float deltaTime, float unscal
             try {
                 value = r->predicate ? r->predicate() : want;
             } catch (const std::exception& e) {
-                Log::Error("a wait condition of a routine of " + OwnerName(r->owner) + " failed: " + e.what());
+                Log::Error("a wait condition of a routine of " + OwnerName(r->owner) +
+                           " failed: " + e.what());
                 Finish(r);
                 continue;
             } catch (...) {
@@ -266,7 +272,8 @@ void RoutineScheduler::Resume(std::uint64_t frame, float deltaTime, float unscal
             r->predicate = nullptr;
             break;
         }
-        case detail::WaitKind::None: continue;
+        case detail::WaitKind::None:
+            continue;
         }
         RunRecord(r);
     }

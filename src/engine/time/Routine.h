@@ -62,13 +62,15 @@ struct RoutineRecord {
 } // namespace detail
 
 class Routine {
-public:
+  public:
     struct promise_type {
         detail::RoutineRecord* record = nullptr;
         std::coroutine_handle<> continuation; // the awaiting parent, for nested routines
         std::exception_ptr exception;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
@@ -113,7 +115,7 @@ public:
     };
     NestedAwaiter operator co_await() && { return NestedAwaiter{handle_}; }
 
-private:
+  private:
     explicit Routine(Handle h) : handle_(h) {}
     Handle handle_;
 };
@@ -121,14 +123,14 @@ private:
 /// Weak handle to a started routine. Safe to keep after the routine ended (then it reads not running).
 /// Must not be used after its World was destroyed.
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     bool IsRunning() const { return record_ && record_->generation == generation_ && record_->alive; }
     explicit operator bool() const { return IsRunning(); }
     /// Stops the routine (its frame is destroyed; if it is executing right now, as soon as it suspends).
     void Stop();
 
-private:
+  private:
     friend class RoutineScheduler;
     RoutineHandle(detail::RoutineRecord* r, std::uint32_t g) : record_(r), generation_(g) {}
     detail::RoutineRecord* record_ = nullptr;
@@ -149,10 +151,16 @@ struct WaitAwaiter {
 } // namespace detail
 
 /// Game-time wait (see the header comment for the exact frame it ends in).
-inline detail::WaitAwaiter Wait(float seconds) { return {detail::WaitKind::Seconds, seconds, {}}; }
+inline detail::WaitAwaiter Wait(float seconds) {
+    return {detail::WaitKind::Seconds, seconds, {}};
+}
 /// Unscaled-time wait: runs on while the time scale is 0.
-inline detail::WaitAwaiter WaitRealtime(float seconds) { return {detail::WaitKind::Realtime, seconds, {}}; }
-inline detail::WaitAwaiter NextFrame() { return {detail::WaitKind::NextFrame, 0, {}}; }
+inline detail::WaitAwaiter WaitRealtime(float seconds) {
+    return {detail::WaitKind::Realtime, seconds, {}};
+}
+inline detail::WaitAwaiter NextFrame() {
+    return {detail::WaitKind::NextFrame, 0, {}};
+}
 inline detail::WaitAwaiter WaitUntil(std::function<bool()> predicate) {
     return {detail::WaitKind::Until, 0, std::move(predicate)};
 }
@@ -162,7 +170,7 @@ inline detail::WaitAwaiter WaitWhile(std::function<bool()> predicate) {
 
 /// Runs routines for the world: keeps them in start order and resumes them in step 5.
 class RoutineScheduler {
-public:
+  public:
     RoutineScheduler() = default;
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -184,7 +192,7 @@ public:
     void SetCurrentFrame(std::uint64_t frame) { currentFrame_ = frame; }
     std::uint64_t CurrentFrame() const { return currentFrame_; }
 
-private:
+  private:
     detail::RoutineRecord* Allocate();
     void RunRecord(detail::RoutineRecord* r);
     void Finish(detail::RoutineRecord* r);

@@ -22,7 +22,9 @@ TweenRecord* Tween::Live() const {
     return record_;
 }
 
-bool Tween::IsActive() const { return Live() != nullptr; }
+bool Tween::IsActive() const {
+    return Live() != nullptr;
+}
 bool Tween::IsPlaying() const {
     TweenRecord* r = Live();
     return r && r->playing;
@@ -137,7 +139,9 @@ TweenRecord* TweenManager::Create(TweenProperty property, const Object* target, 
     return r;
 }
 
-Tween TweenManager::HandleOf(TweenRecord* r) { return Tween(r, r->generation); }
+Tween TweenManager::HandleOf(TweenRecord* r) {
+    return Tween(r, r->generation);
+}
 
 Tween TweenManager::NodeVector(TweenProperty property, Node& node, Vec3 to, float duration) {
     TweenRecord* r = Create(property, &node, duration);
@@ -192,8 +196,8 @@ Tween TweenManager::GroupAlphaOf(Component& owner, IHasAlpha& target, float alph
     r->to[0] = alpha;
     return HandleOf(r);
 }
-Tween TweenManager::Float(Object* owner, std::function<float()> getter, std::function<void(float)> setter, float to,
-                          float duration) {
+Tween TweenManager::Float(Object* owner, std::function<float()> getter, std::function<void(float)> setter,
+                          float to, float duration) {
     TweenRecord* r = Create(TweenProperty::Float, owner, duration);
     r->getter = std::move(getter);
     r->setter = std::move(setter);
@@ -214,8 +218,12 @@ void TweenManager::CaptureStart(TweenRecord* r) {
         r->from[0] = p.x, r->from[1] = p.y, r->from[2] = p.z;
         break;
     }
-    case TweenProperty::LocalAxis: r->from[0] = n->LocalPosition()[r->axis]; break;
-    case TweenProperty::WorldAxis: r->from[0] = n->WorldPosition()[r->axis]; break;
+    case TweenProperty::LocalAxis:
+        r->from[0] = n->LocalPosition()[r->axis];
+        break;
+    case TweenProperty::WorldAxis:
+        r->from[0] = n->WorldPosition()[r->axis];
+        break;
     case TweenProperty::LocalScale: {
         Vec3 s = n->LocalScale();
         r->from[0] = s.x, r->from[1] = s.y, r->from[2] = s.z;
@@ -236,15 +244,22 @@ void TweenManager::CaptureStart(TweenRecord* r) {
         r->from[0] = c.r, r->from[1] = c.g, r->from[2] = c.b, r->from[3] = c.a;
         break;
     }
-    case TweenProperty::ColorAlpha: r->from[0] = r->color->GetColor().a; break;
-    case TweenProperty::GroupAlpha: r->from[0] = r->alpha->GetAlpha(); break;
-    case TweenProperty::Float: r->from[0] = r->getter ? r->getter() : 0.0f; break;
+    case TweenProperty::ColorAlpha:
+        r->from[0] = r->color->GetColor().a;
+        break;
+    case TweenProperty::GroupAlpha:
+        r->from[0] = r->alpha->GetAlpha();
+        break;
+    case TweenProperty::Float:
+        r->from[0] = r->getter ? r->getter() : 0.0f;
+        break;
     }
 }
 
 float TweenManager::FractionAt(const TweenRecord* r, float elapsed) const {
     if (r->duration <= 0) return 1;
-    if (r->ease == Ease::Custom && r->curve) return r->curve->Evaluate(elapsed / r->duration * r->curve->LastKeyTime());
+    if (r->ease == Ease::Custom && r->curve)
+        return r->curve->Evaluate(elapsed / r->duration * r->curve->LastKeyTime());
     return EaseFraction(r->ease, elapsed, r->duration, r->overshoot, r->period);
 }
 
@@ -252,8 +267,12 @@ void TweenManager::Apply(TweenRecord* r, float f) {
     auto at = [&](int i) { return r->from[i] + (r->to[i] - r->from[i]) * f; };
     Node* n = r->node;
     switch (r->property) {
-    case TweenProperty::LocalPosition: n->SetLocalPosition({at(0), at(1), at(2)}); break;
-    case TweenProperty::WorldPosition: n->SetWorldPosition({at(0), at(1), at(2)}); break;
+    case TweenProperty::LocalPosition:
+        n->SetLocalPosition({at(0), at(1), at(2)});
+        break;
+    case TweenProperty::WorldPosition:
+        n->SetWorldPosition({at(0), at(1), at(2)});
+        break;
     case TweenProperty::LocalAxis: {
         Vec3 p = n->LocalPosition();
         p[r->axis] = at(0);
@@ -266,17 +285,27 @@ void TweenManager::Apply(TweenRecord* r, float f) {
         n->SetWorldPosition(p);
         break;
     }
-    case TweenProperty::LocalScale: n->SetLocalScale({at(0), at(1), at(2)}); break;
-    case TweenProperty::LocalRotation: n->SetLocalEulerAngles({at(0), at(1), at(2)}); break;
-    case TweenProperty::WorldRotation: n->SetWorldEulerAngles({at(0), at(1), at(2)}); break;
-    case TweenProperty::Color: r->color->SetColor({at(0), at(1), at(2), at(3)}); break;
+    case TweenProperty::LocalScale:
+        n->SetLocalScale({at(0), at(1), at(2)});
+        break;
+    case TweenProperty::LocalRotation:
+        n->SetLocalEulerAngles({at(0), at(1), at(2)});
+        break;
+    case TweenProperty::WorldRotation:
+        n->SetWorldEulerAngles({at(0), at(1), at(2)});
+        break;
+    case TweenProperty::Color:
+        r->color->SetColor({at(0), at(1), at(2), at(3)});
+        break;
     case TweenProperty::ColorAlpha: {
         Color c = r->color->GetColor();
         c.a = at(0);
         r->color->SetColor(c);
         break;
     }
-    case TweenProperty::GroupAlpha: r->alpha->SetAlpha(at(0)); break;
+    case TweenProperty::GroupAlpha:
+        r->alpha->SetAlpha(at(0));
+        break;
     case TweenProperty::Float:
         if (r->setter) r->setter(at(0));
         break;
@@ -391,7 +420,8 @@ int TweenManager::KillTweensOf(const Object& target, bool complete) {
 }
 
 void TweenManager::KillAll() {
-    for (TweenRecord* r : order_) Retire(r);
+    for (TweenRecord* r : order_)
+        Retire(r);
     if (advancing_ == 0) Compact();
 }
 

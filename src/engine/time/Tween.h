@@ -82,7 +82,7 @@ struct TweenRecord {
 
 /// Weak handle to a tween; the setters return the handle for chaining. All calls on a dead tween do nothing.
 class Tween {
-public:
+  public:
     Tween() = default;
 
     /// Alive: not yet completed or killed (paused tweens are active).
@@ -117,7 +117,7 @@ public:
 
     bool operator==(const Tween&) const = default;
 
-private:
+  private:
     friend class TweenManager;
     Tween(detail::TweenRecord* r, std::uint32_t g) : record_(r), generation_(g) {}
     detail::TweenRecord* Live() const;
@@ -127,7 +127,7 @@ private:
 
 /// Owns and advances every tween of a world (World::tweens()).
 class TweenManager {
-public:
+  public:
     TweenManager() = default;
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
@@ -157,7 +157,7 @@ public:
     /// Tweens alive (playing or paused).
     std::size_t Count() const { return aliveCount_; }
 
-private:
+  private:
     friend class Tween;
     detail::TweenRecord* Create(detail::TweenProperty property, const Object* target, float duration);
     Tween HandleOf(detail::TweenRecord* r);
@@ -195,22 +195,22 @@ Tween TweenFloat(Object* owner, std::function<float()> getter, std::function<voi
 TweenManager* TweenManagerOf(const Component& c);
 
 template <class C>
-    requires std::is_base_of_v<Component, C> && std::is_base_of_v<IHasColor, C>
-Tween TweenColor(C& target, Color to, float duration) {
+requires std::is_base_of_v<Component, C> && std::is_base_of_v<IHasColor, C>
+    Tween TweenColor(C& target, Color to, float duration) {
     TweenManager* m = TweenManagerOf(target);
     return m ? m->ColorOf(target, target, to, duration) : Tween{};
 }
 /// Fades the alpha of a coloured component.
 template <class C>
-    requires std::is_base_of_v<Component, C> && std::is_base_of_v<IHasColor, C>
-Tween TweenFade(C& target, float alpha, float duration) {
+requires std::is_base_of_v<Component, C> && std::is_base_of_v<IHasColor, C>
+    Tween TweenFade(C& target, float alpha, float duration) {
     TweenManager* m = TweenManagerOf(target);
     return m ? m->ColorAlphaOf(target, target, alpha, duration) : Tween{};
 }
 /// Fades a group alpha.
 template <class C>
-    requires std::is_base_of_v<Component, C> && std::is_base_of_v<IHasAlpha, C>
-Tween TweenAlpha(C& target, float alpha, float duration) {
+requires std::is_base_of_v<Component, C> && std::is_base_of_v<IHasAlpha, C>
+    Tween TweenAlpha(C& target, float alpha, float duration) {
     TweenManager* m = TweenManagerOf(target);
     return m ? m->GroupAlphaOf(target, target, alpha, duration) : Tween{};
 }

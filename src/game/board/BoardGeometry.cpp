@@ -11,10 +11,11 @@ float PivotY(const BoardLayout& l, int column, int row) {
     return (sameParity ? l.offsetY : 0.0f) - l.columnGap * static_cast<float>(column);
 }
 
-BoardPoint RestPosition(const BoardLayout& l, float towerOffsetY, float unitHeight, float halfWidth, int column,
-                        int row, int startYOffset) {
+BoardPoint RestPosition(const BoardLayout& l, float towerOffsetY, float unitHeight, float halfWidth,
+                        int column, int row, int startYOffset) {
     BoardPoint p;
-    p.x = halfWidth * static_cast<float>(column) * 100 + l.columeOffset * static_cast<float>(row - kFirstRowNumber);
+    p.x = halfWidth * static_cast<float>(column) * 100 +
+          l.columeOffset * static_cast<float>(row - kFirstRowNumber);
     p.y = towerOffsetY + PivotY(l, column, row) + l.rowOffset * static_cast<float>(row) +
           unitHeight * static_cast<float>(startYOffset);
     p.z = 100 * static_cast<float>(row) + 100;
@@ -26,9 +27,12 @@ BoardPoint EntryPosition(const BoardLayout& l, BoardPoint rest, int row) {
     return rest;
 }
 
-float ScaleRatio(float leastX, float greatestX) { return std::min(1200.0f / (greatestX - leastX + 300), 1.5f); }
+float ScaleRatio(float leastX, float greatestX) {
+    return std::min(1200.0f / (greatestX - leastX + 300), 1.5f);
+}
 
-BoardPoint BoardNodePosition(float scaleRatio, float leastX, float greatestX, float unitHeight, std::size_t rows) {
+BoardPoint BoardNodePosition(float scaleRatio, float leastX, float greatestX, float unitHeight,
+                             std::size_t rows) {
     return {-scaleRatio * (leastX + greatestX) / 2, -unitHeight * static_cast<float>(rows - 1), 0};
 }
 
@@ -51,6 +55,8 @@ int RoundHalfToEven(float h) {
     return (base % 2 == 0) ? base : base + 1;
 }
 
-int HeightFloor(float h) { return static_cast<int>(std::floor(h)); }
+int HeightFloor(float h) {
+    return static_cast<int>(std::floor(h));
+}
 
 } // namespace BoardGeometry

@@ -87,7 +87,6 @@ engine::SpriteRenderer* DressOccupant(engine::World& world, SlotObject& obj, std
     return sprite;
 }
 
-
 /// The labels and a skeleton under a node of its own, which turns the character left or right.
 engine::SkeletonAnimation* DressAnimated(engine::World& world, SlotObject& obj, std::string_view skeleton,
                                          float scale, float labelHeight = kLabelHeight) {

@@ -15,7 +15,8 @@ namespace DragRules {
 
 /// Height the pointer asks for: its vertical travel `d` (world units) since the press, mapped through the
 /// step height and the screen ratios, from the block's resting height.
-inline float PointerHeight(float d, float unitHeight, float screenScaleRatio, float heightRatio, int anchoredYId) {
+inline float PointerHeight(float d, float unitHeight, float screenScaleRatio, float heightRatio,
+                           int anchoredYId) {
     return d * 100 / unitHeight / screenScaleRatio * heightRatio + static_cast<float>(anchoredYId);
 }
 
@@ -51,7 +52,8 @@ template <class S> bool Cross(const std::vector<S*>& slots, S& s) {
         const std::size_t before = s.aboveNeighbors.size();
         for (int i = old + 1; i <= now; ++i) {
             s.currentYId = i;
-            for (S* b : s.aboveNeighbors) b->currentYId = i;
+            for (S* b : s.aboveNeighbors)
+                b->currentYId = i;
             Neighbors::Rebuild(slots, s, s.aboveNeighbors, Neighbors::Collection::Above);
             for (S* b : s.aboveNeighbors) {
                 b->currentYId = i;
@@ -67,9 +69,11 @@ template <class S> bool Cross(const std::vector<S*>& slots, S& s) {
         // touching is one above the floor of the drawn height.
         for (int i = old; i > now; --i) {
             s.currentYId = i;
-            for (S* b : s.belowNeighbors) b->currentYId = i;
+            for (S* b : s.belowNeighbors)
+                b->currentYId = i;
             Neighbors::Rebuild(slots, s, s.belowNeighbors, Neighbors::Collection::Below);
-            for (S* b : s.belowNeighbors) b->openGlow();
+            for (S* b : s.belowNeighbors)
+                b->openGlow();
             detail::DropResting(s.aboveNeighbors, i);
         }
         return s.belowNeighbors.size() != before;

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <limits>
 
-std::string LevelResourcePath(int levelNumber) { return "LevelData/LevelData " + std::to_string(levelNumber); }
+std::string LevelResourcePath(int levelNumber) {
+    return "LevelData/LevelData " + std::to_string(levelNumber);
+}
 
 namespace {
 
@@ -24,13 +26,20 @@ struct Fault {
 
 std::string Describe(const Json& value) {
     switch (value.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a boolean";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::object: return "an object";
-    case Json::value_t::number_float: return "the fraction " + value.dump();
-    default: return value.dump();
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::boolean:
+        return "a boolean";
+    case Json::value_t::string:
+        return "a string";
+    case Json::value_t::array:
+        return "an array";
+    case Json::value_t::object:
+        return "an object";
+    case Json::value_t::number_float:
+        return "the fraction " + value.dump();
+    default:
+        return value.dump();
     }
 }
 
@@ -67,11 +76,12 @@ void CheckObject(const Json& value, const std::string& where) {
     if (!value.is_object()) throw Fault{where, "expected an object, found " + Describe(value)};
 }
 
-void WarnUnknownKeys(const Json& object, std::initializer_list<std::string_view> known, std::string_view source,
-                     const std::string& where) {
+void WarnUnknownKeys(const Json& object, std::initializer_list<std::string_view> known,
+                     std::string_view source, const std::string& where) {
     for (auto it = object.begin(); it != object.end(); ++it) {
         bool isKnown = false;
-        for (auto k : known) isKnown = isKnown || it.key() == k;
+        for (auto k : known)
+            isKnown = isKnown || it.key() == k;
         if (!isKnown)
             engine::Log::Warning(std::string(source) + ": " + where + (where.empty() ? "" : ".") + it.key() +
                                  ": unknown field, ignored");
@@ -80,8 +90,8 @@ void WarnUnknownKeys(const Json& object, std::initializer_list<std::string_view>
 
 SlotData ReadSlot(const Json& value, std::string_view source, const std::string& where) {
     CheckObject(value, where);
-    WarnUnknownKeys(value, {"X", "startYOffset", "characterType", "Id", "damage", "bonusRatio", "shield"}, source,
-                    where);
+    WarnUnknownKeys(value, {"X", "startYOffset", "characterType", "Id", "damage", "bonusRatio", "shield"},
+                    source, where);
     SlotData slot;
     auto field = [&](const char* name) -> const Json* {
         auto it = value.find(name);
@@ -129,7 +139,8 @@ LevelData ReadLevel(const Json& root, std::string_view source) {
     if (level.rowDatas.front().slotDatas.empty()) throw Fault{"rowDatas[0]", "the first row has no blocks"};
     int heroes = 0;
     for (const auto& row : level.rowDatas)
-        for (const auto& slot : row.slotDatas) heroes += slot.characterType == EObject::Player;
+        for (const auto& slot : row.slotDatas)
+            heroes += slot.characterType == EObject::Player;
     if (heroes != 1)
         throw Fault{"rowDatas", "expected exactly one Player block, found " + std::to_string(heroes)};
     return level;

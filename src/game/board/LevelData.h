@@ -10,11 +10,11 @@
 
 /// One block and its occupant. A default record has every field zero.
 struct SlotData {
-    int X = 0;           ///< column; neighbours are columns X-1, X, X+1
+    int X = 0;            ///< column; neighbours are columns X-1, X, X+1
     int startYOffset = 0; ///< starting height in steps, relative to the block's row
     EObject characterType = EObject::Monster;
-    int Id = 0;          ///< variant of the occupant within its kind
-    int damage = 0;      ///< power number; 0 means bonusRatio applies
+    int Id = 0;           ///< variant of the occupant within its kind
+    int damage = 0;       ///< power number; 0 means bonusRatio applies
     float bonusRatio = 0; ///< percentage effect as a fraction (0.25 is 25 %)
     int shield = 0;
     friend bool operator==(const SlotData&, const SlotData&) = default;

@@ -4,7 +4,9 @@
 
 namespace LevelOutcomeRules {
 
-std::string LevelText(int levelId) { return Extension::ConvertToStt(levelId, 3); }
+std::string LevelText(int levelId) {
+    return Extension::ConvertToStt(levelId, 3);
+}
 
 std::optional<std::string> CheckpointEvent(int levelId) {
     if (levelId < 1 || levelId % 10 != 0) return std::nullopt;

@@ -16,10 +16,14 @@ namespace LevelOutcomeRules {
 template <class Range, class FactOf> bool CheckWin(const Range& slots, FactOf factOf) {
     for (const auto& s : slots) {
         switch (factOf(s)) {
-        case WinFact::LockedPrincess: return false;
-        case WinFact::FreedPrincess: return true;
-        case WinFact::Monster: return false;
-        case WinFact::Nothing: break;
+        case WinFact::LockedPrincess:
+            return false;
+        case WinFact::FreedPrincess:
+            return true;
+        case WinFact::Monster:
+            return false;
+        case WinFact::Nothing:
+            break;
         }
     }
     return true;
@@ -32,13 +36,19 @@ std::string LevelText(int levelId);
 std::optional<std::string> CheckpointEvent(int levelId);
 
 /// The victory panel sends the player home after the fifth victory since the game scene opened.
-inline bool ForceHome(int levelStreak) { return levelStreak == 4; }
+inline bool ForceHome(int levelStreak) {
+    return levelStreak == 4;
+}
 
 /// The first three levels report the tutorial's completion to attribution.
-inline bool ReportsTutorialCompletion(int levelId) { return levelId <= 2; }
+inline bool ReportsTutorialCompletion(int levelId) {
+    return levelId <= 2;
+}
 
 /// Half-height of the camera that frames the hero at the end of a level.
-inline float FramingSize(float scaleRatio) { return 2 * scaleRatio; }
+inline float FramingSize(float scaleRatio) {
+    return 2 * scaleRatio;
+}
 /// Where that camera stands at a victory: between the hero's block and his last target when he reached
 /// the princess, otherwise above the hero.
 engine::Vec3 VictoryFraming(bool cauHon, engine::Vec3 playerSlot, engine::Vec3 target, engine::Vec3 hero);

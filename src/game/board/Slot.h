@@ -18,30 +18,30 @@
 class SlotObject;
 
 class Slot : public engine::ComponentOf<Slot>, public engine::IPointerHandler {
-public:
+  public:
     using Clip = std::shared_ptr<const engine::AudioClip>;
 
     // ---- template settings ---------------------------------------------------------------------------
-    Clip tapClip;          ///< a drag starts
-    Clip surfaceMatchClip; ///< the dragged group gained or lost blocks
+    Clip tapClip;                               ///< a drag starts
+    Clip surfaceMatchClip;                      ///< the dragged group gained or lost blocks
     engine::Handle<engine::AudioSource> dragAS; ///< the looping sliding sound; its volume follows the speed
     engine::Handle<engine::SpriteRenderer> spriteRenderer;
     engine::Handle<engine::SpriteRenderer> glowSR;
     engine::Handle<engine::SortingGroup> sortingGroup;
 
     // ---- state ----------------------------------------------------------------------------------------
-    SlotData slotData;             ///< the block's record; read-only outside Slot
-    GridPoint originPositionID;    ///< column X and row number (row index + 10), fixed for the level
+    SlotData slotData;                     ///< the block's record; read-only outside Slot
+    GridPoint originPositionID;            ///< column X and row number (row index + 10), fixed for the level
     engine::Handle<SlotObject> currentObj; ///< the occupant; changed only through SetObject
     engine::Handle<SlotObject> trap;
     engine::Handle<SlotObject> originObj; ///< what the record put here, to restore the block
-    engine::Vec3 originPosition;   ///< rest position, board units
-    engine::Vec3 position;         ///< target position of the node; only y changes after set-up
+    engine::Vec3 originPosition;          ///< rest position, board units
+    engine::Vec3 position;                ///< target position of the node; only y changes after set-up
     float pivotY = 0;
-    int anchoredYId = 0;   ///< height the block rests at when not dragged
-    float dragYId = 0;     ///< height it is drawn at (fractional while dragging or snapping)
-    float oldDragYId = 0;  ///< dragYId at the previous drag step
-    int currentYId = 0;    ///< height used for touching; a dragged block also writes it on its group
+    int anchoredYId = 0;  ///< height the block rests at when not dragged
+    float dragYId = 0;    ///< height it is drawn at (fractional while dragging or snapping)
+    float oldDragYId = 0; ///< dragYId at the previous drag step
+    int currentYId = 0;   ///< height used for touching; a dragged block also writes it on its group
     std::vector<Slot*> aboveNeighbors; ///< carried when dragged up
     std::vector<Slot*> belowNeighbors; ///< carried when dragged down
     engine::Color glowColor;
@@ -102,10 +102,10 @@ public:
     /// Half the width of the block picture in world units (the column spacing follows from it).
     float HalfWidth() const;
 
-protected:
+  protected:
     void Update() override;
 
-private:
+  private:
     engine::Routine RenewRoutine();
     void ComputeRestPosition();
     void PlaceOccupantFromRecord();

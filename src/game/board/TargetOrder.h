@@ -10,9 +10,9 @@
 struct TargetFacts {
     EObject kind = EObject::Monster; ///< the occupant's kind
     bool fightBack = false;
-    int damage = 0;        ///< the occupant's present power
-    float bonusRatio = 0;  ///< the occupant's ratio
-    int recordDamage = 0;  ///< the block record's power
+    int damage = 0;       ///< the occupant's present power
+    float bonusRatio = 0; ///< the occupant's ratio
+    int recordDamage = 0; ///< the block record's power
     float recordBonusRatio = 0;
 };
 
@@ -52,7 +52,8 @@ template <class S> void Sort(std::vector<S*>& targets) {
 /// Monsters standing anywhere on the board.
 template <class S> int CountMonsters(const std::vector<S*>& slots) {
     int n = 0;
-    for (const S* s : slots) n += s->currentObj && s->currentObj->characterType == EObject::Monster;
+    for (const S* s : slots)
+        n += s->currentObj && s->currentObj->characterType == EObject::Monster;
     return n;
 }
 
@@ -80,7 +81,8 @@ template <class S> bool IgnorePrincess(const std::vector<S*>& slots, int reached
 /// order, without the princess (`princessSlot`, may be empty) while she must wait. Returns the monsters
 /// among the targets.
 template <class S>
-int CollectTargets(const std::vector<S*>& slots, S& playerSlot, const S* princessSlot, std::vector<S*>& targets) {
+int CollectTargets(const std::vector<S*>& slots, S& playerSlot, const S* princessSlot,
+                   std::vector<S*>& targets) {
     Neighbors::Rebuild(slots, playerSlot, targets, Neighbors::Collection::All);
     const int monsters = KeepOccupants(targets);
     if (princessSlot && IgnorePrincess(slots, monsters)) std::erase(targets, princessSlot);

@@ -25,12 +25,14 @@ constexpr float kRenewSpacing = 0.124f;
 constexpr float kRenewTail = 2.276f;
 
 template <class T> const T* At(const std::vector<T>& list, int index) {
-    return index >= 0 && index < static_cast<int>(list.size()) ? &list[static_cast<std::size_t>(index)] : nullptr;
+    return index >= 0 && index < static_cast<int>(list.size()) ? &list[static_cast<std::size_t>(index)]
+                                                               : nullptr;
 }
 
 } // namespace
 
-// ---- creation and start -----------------------------------------------------------------------------------------
+// ---- creation and start
+// -----------------------------------------------------------------------------------------
 
 void Tower::Awake() {
     GameManager* manager = GameManager::instance();
@@ -66,7 +68,8 @@ engine::Routine Tower::WaitT(float seconds) {
     }
 }
 
-// ---- loading ---------------------------------------------------------------------------------------------------
+// ---- loading
+// ---------------------------------------------------------------------------------------------------
 
 void Tower::LoadCurrentLevel(bool replay) {
     const PlayerData* record = GameManager::Record();
@@ -80,7 +83,8 @@ void Tower::LoadCurrentLevel(bool replay) {
     SetData(*level, currentLevelId);
     setWait(true);
     if (engine::Node* base = castle.get()) {
-        BoardPoint p = BoardGeometry::CastlePosition(Layout(), towerOffsetY, levelData->rowDatas[0].slotDatas[0].X);
+        BoardPoint p =
+            BoardGeometry::CastlePosition(Layout(), towerOffsetY, levelData->rowDatas[0].slotDatas[0].X);
         base->SetLocalPosition({p.x, p.y, base->LocalPosition().z});
     }
 }
@@ -103,7 +107,8 @@ void Tower::SetData(const LevelData& data, int levelId) {
     musicStyle = towerId != 0 ? 1 : 0;
     if (musicStyle != lastMusicStyle) {
         lastMusicStyle = musicStyle;
-        if (SoundManager* sound = SoundManager::instance()) sound->PlayBGMusics(musicStyle == 1 ? musicClips : egyptClips);
+        if (SoundManager* sound = SoundManager::instance())
+            sound->PlayBGMusics(musicStyle == 1 ? musicClips : egyptClips);
     }
 }
 
@@ -118,7 +123,8 @@ Slot* Tower::NextFreeSlot() {
 }
 
 void Tower::ApplyStyle() {
-    const engine::Color castleColor = towerId == 4 ? engine::Color::White() : engine::Color{0.74f, 0.74f, 0.74f, 1};
+    const engine::Color castleColor =
+        towerId == 4 ? engine::Color::White() : engine::Color{0.74f, 0.74f, 0.74f, 1};
     const PictureRef* castlePicture = At(castleSprites, towerId);
     for (const auto& tower : castleTowers)
         if (engine::SpriteRenderer* picture = tower.get()) {
@@ -133,7 +139,8 @@ void Tower::ApplyStyle() {
 
 void Tower::loadSlots() {
     finished = true;
-    for (Slot* s : slots) s->Clear();
+    for (Slot* s : slots)
+        s->Clear();
     slots.clear();
     princess = nullptr;
     playerSlot = nullptr;
@@ -158,7 +165,8 @@ void Tower::loadSlots() {
             }
             slot->SetData(record, static_cast<int>(i) + BoardGeometry::kFirstRowNumber,
                           towerPicture ? *towerPicture : nullptr, glowPicture ? *glowPicture : nullptr,
-                          glow ? *glow : engine::Color::White(), BoardGeometry::EntryOrder(rows.size(), i, j));
+                          glow ? *glow : engine::Color::White(),
+                          BoardGeometry::EntryOrder(rows.size(), i, j));
             if (record.characterType == EObject::RescueTarget) princess = slot->currentObj;
             if (record.characterType == EObject::Player) playerSlot = slot;
             slot->node()->SetName("slot " + std::to_string(i) + " " + std::to_string(j));
@@ -169,7 +177,8 @@ void Tower::loadSlots() {
     }
 
     scaleRatio = BoardGeometry::ScaleRatio(least, greatest);
-    const BoardPoint place = BoardGeometry::BoardNodePosition(scaleRatio, least, greatest, unitHeight, rows.size());
+    const BoardPoint place =
+        BoardGeometry::BoardNodePosition(scaleRatio, least, greatest, unitHeight, rows.size());
     const engine::Vec3 scale{scaleRatio, scaleRatio, scaleRatio};
     node()->SetLocalScale(scale);
     node()->SetLocalPosition({place.x, place.y, node()->LocalPosition().z});
@@ -180,7 +189,8 @@ void Tower::loadSlots() {
                 parent->SetLocalScale(scale);
                 parent->SetLocalPosition(node()->LocalPosition());
             }
-    for (Slot* s : slots) s->SetSorting();
+    for (Slot* s : slots)
+        s->SetSorting();
     StartRoutine(waitColumns());
     LogLevelStart();
 }
@@ -208,7 +218,8 @@ engine::Routine Tower::reloadSlots() {
         co_await WaitT(kRenewSpacing);
     }
     co_await WaitT(kRenewTail);
-    for (Slot* s : slots) s->RenewOrder(false);
+    for (Slot* s : slots)
+        s->RenewOrder(false);
     Ready();
 }
 
@@ -218,14 +229,17 @@ void Tower::LogLevelStart() {
                                                     {"current_gold", record ? record->Coin() : 0}});
 }
 
-// ---- flags and lookups --------------------------------------------------------------------------------------------
+// ---- flags and lookups
+// --------------------------------------------------------------------------------------------
 
 void Tower::Ready() {
     locked = false;
     finished = false;
 }
 
-void Tower::Lock(bool value) { locked = value; }
+void Tower::Lock(bool value) {
+    locked = value;
+}
 
 void Tower::setWait(bool value) {
     wait = value;
@@ -233,7 +247,9 @@ void Tower::setWait(bool value) {
     if (engine::Button* button = replayBtn.get()) button->interactable = ReplayInteractable();
 }
 
-void Tower::WaitEnd() { setWait(false); }
+void Tower::WaitEnd() {
+    setWait(false);
+}
 
 SlotObject* Tower::GetSlotObj(EObject type, int id) {
     for (const auto& handle : slotObjPools) {
@@ -245,14 +261,17 @@ SlotObject* Tower::GetSlotObj(EObject type, int id) {
 }
 
 Slot* Tower::GetSlot(int index) const {
-    return index >= 0 && index < static_cast<int>(slots.size()) ? slots[static_cast<std::size_t>(index)] : nullptr;
+    return index >= 0 && index < static_cast<int>(slots.size()) ? slots[static_cast<std::size_t>(index)]
+                                                                : nullptr;
 }
 
 Slot* Tower::GetSlot(int x, int currentY, int originY, bool above, const std::vector<Slot*>* excepts) const {
     return Neighbors::Find(slots, x, currentY, originY, above, excepts);
 }
 
-void Tower::SetPlayerSlot(Slot* slot) { playerSlot = slot; }
+void Tower::SetPlayerSlot(Slot* slot) {
+    playerSlot = slot;
+}
 
 void Tower::UpdatePlayerSlot() {
     if (const Player* hero = player.get()) playerSlot = hero->currentSlot.get();

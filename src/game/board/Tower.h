@@ -34,7 +34,7 @@ class Tutorial;
 class VictoryUI;
 
 class Tower : public engine::ComponentOf<Tower>, public Singleton<Tower> {
-public:
+  public:
     using Clip = std::shared_ptr<const engine::AudioClip>;
     using PictureRef = std::shared_ptr<engine::Picture>;
 
@@ -47,10 +47,10 @@ public:
     std::vector<Clip> lightningClips, poisonStrikeClips, fireBallClips;
     std::vector<Clip> musicClips; ///< music of the styles other than 0
     std::vector<Clip> egyptClips; ///< music of style 0
-    float columnGap = 8.5f;    ///< downward slope per column, board units
-    float columeOffset = 22.5f; ///< rightward shift per row
-    float offsetY = 56;        ///< stagger offset; also how deep occupants stand below their block's origin
-    float rowOffset = 240;     ///< height of a row
+    float columnGap = 8.5f;       ///< downward slope per column, board units
+    float columeOffset = 22.5f;   ///< rightward shift per row
+    float offsetY = 56;    ///< stagger offset; also how deep occupants stand below their block's origin
+    float rowOffset = 240; ///< height of a row
     /// One entry per tower style.
     std::vector<PictureRef> towerSprites, towerGlowSprites, bgSprites, castleSprites;
     std::vector<engine::Color> glowColors;
@@ -80,9 +80,9 @@ public:
     float unitHeight = 0;   ///< height of one height step; rowOffset - offsetY once a level is set
     float towerOffsetY = 0; ///< vertical base of the layout
     std::optional<LevelData> levelData;
-    int highestY = 0;       ///< number of rows + 9
-    bool locked = false;    ///< blocks refuse new drags
-    bool finished = false;  ///< a level is being laid out, or is won or lost
+    int highestY = 0;         ///< number of rows + 9
+    bool locked = false;      ///< blocks refuse new drags
+    bool finished = false;    ///< a level is being laid out, or is won or lost
     std::vector<Slot*> slots; ///< the level's blocks, row by row from the bottom, each row in record order
     Slot* playerSlot = nullptr;
     engine::Handle<Player> player;
@@ -90,18 +90,18 @@ public:
     std::vector<Slot*> surfaceTargets; ///< the hero's current targets
     float scaleRatio = 0;
     int currentLevelId = 0;
-    bool wait = false;      ///< the hero acts or a level loads
-    float timePlayed = 0;   ///< game clock when the level became playable
+    bool wait = false;    ///< the hero acts or a level loads
+    float timePlayed = 0; ///< game clock when the level became playable
     int failCount = 0;
     int levelStreak = 0;
     int musicStyle = 0;
     int lastMusicStyle = -1;
-    int towerId = 0;        ///< tower style of the level on the board
+    int towerId = 0; ///< tower style of the level on the board
     int surfaceMonsterCount = 0;
     std::vector<Slot*> path;
-    float t = 0;            ///< countdown shared by the board's routines
+    float t = 0; ///< countdown shared by the board's routines
     Slot* playerTarget = nullptr;
-    bool cauHon = false;    ///< the hero has reached the princess in this turn
+    bool cauHon = false;         ///< the hero has reached the princess in this turn
     std::vector<Slot*> slotPool; ///< every block ever made; never shrinks
 
     // ---- loading and layout -------------------------------------------------------------------------------
@@ -164,11 +164,11 @@ public:
     void LightningStrike(SlotObject* target);
     void PoisonStrike(SlotObject* target);
 
-protected:
+  protected:
     void Awake() override;
     void Start() override;
 
-private:
+  private:
     engine::Routine startgame();
     engine::Routine waitColumns();
     engine::Routine reloadSlots();
@@ -185,8 +185,9 @@ private:
     void StopHeroAndFlights();
 
     std::vector<const Slot*> visited_; ///< scratch space of the path searches
-    Neighbors::Index<Slot> boardIndex_; ///< touching blocks, found once per turn for the reach and the searches
-    std::vector<Slot*> refresh_;        ///< scratch space of the replay refresh
-    int boardLevelId_ = -1;             ///< level number of the record on the board
-    bool victoryPanelPending_ = false;  ///< a victory waits for its panel
+    Neighbors::Index<Slot>
+        boardIndex_;             ///< touching blocks, found once per turn for the reach and the searches
+    std::vector<Slot*> refresh_; ///< scratch space of the replay refresh
+    int boardLevelId_ = -1;      ///< level number of the record on the board
+    bool victoryPanelPending_ = false; ///< a victory waits for its panel
 };

@@ -52,8 +52,8 @@ Node* MakeSpotlight(engine::World& world, Node* parent, int level, float z) {
 }
 
 engine::TextMesh* MakePowerPanel(engine::World& world, Node* parent, std::string name, Color ink) {
-    engine::SpriteRenderer* panel = AddSprite(world, parent, std::move(name), "tutorial/power_panel", kPanelOrder,
-                                              {kPanelScale, kPanelScale, 1});
+    engine::SpriteRenderer* panel = AddSprite(world, parent, std::move(name), "tutorial/power_panel",
+                                              kPanelOrder, {kPanelScale, kPanelScale, 1});
     Node* textNode = world.CreateNode("Text", panel->node());
     auto* text = textNode->AddComponent<engine::TextMesh>();
     text->fontSize = 84;

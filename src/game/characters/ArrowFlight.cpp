@@ -4,9 +4,13 @@
 
 namespace {
 
-float SignOrPlus(float v) { return v < 0 ? -1.0f : 1.0f; }
+float SignOrPlus(float v) {
+    return v < 0 ? -1.0f : 1.0f;
+}
 
-float HeadingOf(engine::Vec3 v) { return std::atan2(v.y, v.x) * engine::kRadToDeg; }
+float HeadingOf(engine::Vec3 v) {
+    return std::atan2(v.y, v.x) * engine::kRadToDeg;
+}
 
 } // namespace
 

@@ -10,7 +10,9 @@ namespace CombatRules {
 
 namespace {
 
-int Clamp32(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
+int Clamp32(long long v) {
+    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
 
 bool IsWeapon(EObject kind) {
     switch (kind) {
@@ -18,8 +20,10 @@ bool IsWeapon(EObject kind) {
     case EObject::Axe:
     case EObject::Bow:
     case EObject::Glove:
-    case EObject::Stick: return true;
-    default: return false;
+    case EObject::Stick:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -55,7 +59,8 @@ ShieldWear WearShield(bool checkShield, int shield, int opponentDamage) {
 
 WinningBlow HeroBlow(const FighterNumbers& hero, int opponentDamage, float opponentBonusRatio) {
     if (opponentDamage >= 1) return {WinningBlow::Kind::Gain, opponentDamage};
-    if (SlotObjectNumbers::Strength(hero.damage, hero.shield) + opponentDamage <= 0) return {WinningBlow::Kind::Lost, 0};
+    if (SlotObjectNumbers::Strength(hero.damage, hero.shield) + opponentDamage <= 0)
+        return {WinningBlow::Kind::Lost, 0};
     const int amount =
         opponentDamage < 0 ? opponentDamage : SlotObjectNumbers::PercentOf(opponentBonusRatio, hero.damage);
     return {WinningBlow::Kind::Pay, amount};
@@ -102,33 +107,46 @@ TrapAction TrapCheck(bool alreadyActed, float distance, float scaleRatio) {
 
 WalkSet WalkFor(EObject weapon) {
     switch (weapon) {
-    case EObject::Sword: return WalkSet::Sword;
-    case EObject::Axe: return WalkSet::Axe;
+    case EObject::Sword:
+        return WalkSet::Sword;
+    case EObject::Axe:
+        return WalkSet::Axe;
     case EObject::Empty:
     case EObject::Glove:
-    case EObject::Stick: return WalkSet::EmptyHand;
-    default: return WalkSet::DefaultWalk;
+    case EObject::Stick:
+        return WalkSet::EmptyHand;
+    default:
+        return WalkSet::DefaultWalk;
     }
 }
 
 AttackSet AttackFor(EObject weapon) {
     switch (weapon) {
     case EObject::Sword:
-    case EObject::Axe: return AttackSet::Weapon;
-    case EObject::Empty: return AttackSet::Hand;
-    case EObject::Glove: return AttackSet::Glove;
-    case EObject::Stick: return AttackSet::Stick;
-    default: return AttackSet::KeepPrevious;
+    case EObject::Axe:
+        return AttackSet::Weapon;
+    case EObject::Empty:
+        return AttackSet::Hand;
+    case EObject::Glove:
+        return AttackSet::Glove;
+    case EObject::Stick:
+        return AttackSet::Stick;
+    default:
+        return AttackSet::KeepPrevious;
     }
 }
 
 Strike StickStrike(EObject weapon, int weaponId) {
     if (weapon != EObject::Stick) return Strike::None;
     switch (weaponId) {
-    case 1: return Strike::FireBall;
-    case 2: return Strike::Lightning;
-    case 3: return Strike::Poison;
-    default: return Strike::None;
+    case 1:
+        return Strike::FireBall;
+    case 2:
+        return Strike::Lightning;
+    case 3:
+        return Strike::Poison;
+    default:
+        return Strike::None;
     }
 }
 
@@ -142,9 +160,15 @@ WeaponLook LookOf(EObject weapon, int weaponId) {
     }
     look.drawSound = true;
     switch (weapon) {
-    case EObject::Sword: look.hand = WeaponLook::Hand::Sword; break;
-    case EObject::Axe: look.hand = WeaponLook::Hand::Axe; break;
-    case EObject::Stick: look.hand = WeaponLook::Hand::Stick; break;
+    case EObject::Sword:
+        look.hand = WeaponLook::Hand::Sword;
+        break;
+    case EObject::Axe:
+        look.hand = WeaponLook::Hand::Axe;
+        break;
+    case EObject::Stick:
+        look.hand = WeaponLook::Hand::Stick;
+        break;
     case EObject::Bow:
         // The bow is shown in hand, but the hero walks and fights bare-handed with it.
         look.hand = WeaponLook::Hand::Bow;
@@ -154,7 +178,8 @@ WeaponLook LookOf(EObject weapon, int weaponId) {
         look.hand = WeaponLook::Hand::Empty;
         look.glove = WeaponLook::GloveSlot::Glove;
         break;
-    default: break;
+    default:
+        break;
     }
     if (look.hand == WeaponLook::Hand::Sword || look.hand == WeaponLook::Hand::Axe ||
         look.hand == WeaponLook::Hand::Stick)

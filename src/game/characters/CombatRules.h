@@ -62,8 +62,8 @@ WinningBlow HeroBlow(const FighterNumbers& hero, int opponentDamage, float oppon
 struct Pickup {
     enum class Gives { Nothing, Shield, Damage };
     Gives gives = Gives::Nothing;
-    int amount = 0;       ///< added when the flying number lands
-    std::string text;     ///< the flying number's text
+    int amount = 0;               ///< added when the flying number lands
+    std::string text;             ///< the flying number's text
     bool fromShieldLabel = false; ///< the number flies between the shield labels, else the power labels
     std::optional<int> arrow;     ///< a bow: the power of the arrow the hero carries from now on
     /// Weapons (sword, axe, bow, glove, stick) are taken in hand with variant Id + 1.

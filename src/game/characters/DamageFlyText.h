@@ -10,7 +10,7 @@
 #include <string>
 
 class DamageFlyText : public engine::ComponentOf<DamageFlyText> {
-public:
+  public:
     static constexpr float kFlightSeconds = 0.5f;
 
     /// The label (set on the template); lives on this component's node or below it.
@@ -18,13 +18,13 @@ public:
 
     /// Flies `content` from `from` to `to` (world positions). `fontSize` is the size of the world label the
     /// number leaves from; the flying label shows it at a tenth, as its canvas draws ten times larger.
-    void Fly(engine::Vec3 from, engine::Vec3 to, const std::string& content, engine::Color color, float fontSize,
-             std::function<void()> finishCallback);
+    void Fly(engine::Vec3 from, engine::Vec3 to, const std::string& content, engine::Color color,
+             float fontSize, std::function<void()> finishCallback);
     /// Ends a flight without landing it (replay, skip) and hides the label.
     void Stop();
     bool IsFlying() const { return flight_.IsActive(); }
 
-private:
+  private:
     void Land(unsigned flight);
 
     engine::Tween flight_;

@@ -10,7 +10,7 @@
 #include <memory>
 
 class LevelItemFly : public engine::ComponentOf<LevelItemFly> {
-public:
+  public:
     static constexpr float kFlightSeconds = 0.5f;
 
     engine::Handle<engine::Image> itemImage;
@@ -21,7 +21,7 @@ public:
     void Stop();
     bool IsFlying() const { return flight_.IsActive(); }
 
-private:
+  private:
     engine::Routine Scaling();
     void Land(unsigned flight);
 

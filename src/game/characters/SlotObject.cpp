@@ -6,9 +6,13 @@
 #include "game/characters/SlotObjectNumbers.h"
 #include "game/presentation/SoundManager.h"
 
-long long SlotObject::strength() const { return SlotObjectNumbers::Strength(damage, shield); }
+long long SlotObject::strength() const {
+    return SlotObjectNumbers::Strength(damage, shield);
+}
 
-bool SlotObject::IsLive() const { return node() && node()->ActiveSelf(); }
+bool SlotObject::IsLive() const {
+    return node() && node()->ActiveSelf();
+}
 
 void SlotObject::OnPointerDown(const engine::PointerEvent& e) {
     if (Slot* slot = currentSlot.get()) slot->OnPointerDown(e);
@@ -66,7 +70,9 @@ void SlotObject::AddShield(int amount) {
     ShowShield();
 }
 
-int SlotObject::Wounded(int amount) { return AddDamage(amount); }
+int SlotObject::Wounded(int amount) {
+    return AddDamage(amount);
+}
 
 void SlotObject::Stop() {
     if (engine::TextMesh* label = damageText.get()) label->node()->SetLocalScale({1, 1, 1});
@@ -75,7 +81,9 @@ void SlotObject::Stop() {
 void SlotObject::Look(bool) {}
 void SlotObject::Idle() {}
 void SlotObject::Walk() {}
-float SlotObject::Attack(SlotObject*, bool) { return 0; }
+float SlotObject::Attack(SlotObject*, bool) {
+    return 0;
+}
 
 void SlotObject::GetKill() {
     if (canKill) statusChanged = true;

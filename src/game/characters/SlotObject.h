@@ -15,7 +15,7 @@
 class Slot;
 
 class SlotObject : public engine::ComponentOf<SlotObject>, public engine::IPointerHandler {
-public:
+  public:
     using Clip = std::shared_ptr<const engine::AudioClip>;
 
     // ---- template settings ---------------------------------------------------------------------------
@@ -32,9 +32,9 @@ public:
 
     // ---- state: read by everyone, written by the object and its kinds ------------------------------------
     engine::Handle<Slot> currentSlot;
-    int damage = 0;          ///< power; negative costs the hero power; 0 means bonusRatio applies
-    float bonusRatio = 0;    ///< 1.0 is 100 %
-    int shield = 0;          ///< never negative
+    int damage = 0;             ///< power; negative costs the hero power; 0 means bonusRatio applies
+    float bonusRatio = 0;       ///< 1.0 is 100 %
+    int shield = 0;             ///< never negative
     bool statusChanged = false; ///< numbers or life changed since the last SetData
 
     /// |damage| + shield: what fights compare.
@@ -46,7 +46,8 @@ public:
     void OnDrag(const engine::PointerEvent& e) override;
     void OnPointerUp(const engine::PointerEvent& e) override;
 
-    // ---- operations the board and the hero call; kinds override them ---------------------------------------
+    // ---- operations the board and the hero call; kinds override them
+    // ---------------------------------------
     /// Stores the numbers, writes the labels, makes the object live and clears statusChanged.
     virtual void SetData(int damage, float bonusRatio, int shield);
     /// Stands the object in `slot`: a child of its node, `offsetY` below the block's origin.
@@ -68,7 +69,7 @@ public:
     /// One random clip of victoryClips after `delay` seconds.
     void Laugh(float delay = 0);
 
-protected:
+  protected:
     /// The label pulse: up to 1.5 and back to 1 at 5 scale units per second. Pulses started while one
     /// runs move the scale in the same frames.
     engine::Routine UpdateDamageText();

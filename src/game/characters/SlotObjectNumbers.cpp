@@ -26,9 +26,13 @@ int TruncateFloat(float v) {
 
 } // namespace
 
-long long Strength(int damage, int shield) { return std::llabs(static_cast<long long>(damage)) + shield; }
+long long Strength(int damage, int shield) {
+    return std::llabs(static_cast<long long>(damage)) + shield;
+}
 
-int PercentOf(float ratio, int power) { return TruncateFloat(ratio * static_cast<float>(power)); }
+int PercentOf(float ratio, int power) {
+    return TruncateFloat(ratio * static_cast<float>(power));
+}
 
 std::string PercentText(float ratio) {
     std::string text = ratio > 0 ? "+" : "";
@@ -37,9 +41,13 @@ std::string PercentText(float ratio) {
     return text;
 }
 
-std::string DamageLabel(int damage, float ratio) { return damage != 0 ? std::to_string(damage) : PercentText(ratio); }
+std::string DamageLabel(int damage, float ratio) {
+    return damage != 0 ? std::to_string(damage) : PercentText(ratio);
+}
 
-std::string ShieldLabel(int shield) { return "+" + std::to_string(shield); }
+std::string ShieldLabel(int shield) {
+    return "+" + std::to_string(shield);
+}
 
 int ApplyDamage(int& damage, int shield, int amount) {
     if (amount < 0) amount = Saturate(std::min<long long>(static_cast<long long>(amount) + shield, 0));

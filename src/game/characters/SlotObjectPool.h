@@ -7,7 +7,7 @@
 #include <vector>
 
 class SlotObjectPool : public engine::ComponentOf<SlotObjectPool> {
-public:
+  public:
     /// The template (set in the scene). Never handed out itself; its kind and variant name the pool.
     engine::Handle<SlotObject> originSlotObj;
     /// Every copy made so far, in the order made. Never shrinks.

@@ -6,7 +6,7 @@
 #include "engine/time/AnimationCurve.h"
 
 class WoundedText : public engine::ComponentOf<WoundedText> {
-public:
+  public:
     /// Rise in world units at the top of the curve.
     float moveAmount = 1;
     /// Progress per second (1: the rise takes a second).
@@ -20,10 +20,10 @@ public:
 
     float Progress() const { return t; }
 
-protected:
+  protected:
     void Update() override;
 
-private:
+  private:
     float t = 0;
     engine::Vec3 from;
 };

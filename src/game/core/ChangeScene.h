@@ -12,7 +12,7 @@
 #include <functional>
 
 class ChangeScene : public engine::ComponentOf<ChangeScene> {
-public:
+  public:
     /// The overlay's logo picture.
     engine::Handle<engine::Image> logo;
     /// The full-screen white background; it blocks input while it catches pointer events.
@@ -42,11 +42,11 @@ public:
     float LogoHeight() const;
     void SetLogoHeight(float y);
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     void OnSceneLoaded(int index);
     float PixelsPerUnit() const;
 

@@ -5,16 +5,19 @@
 
 namespace {
 
-std::string Digits(std::int64_t magnitude) { return std::to_string(magnitude); }
+std::string Digits(std::int64_t magnitude) {
+    return std::to_string(magnitude);
+}
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
     return s;
 }
 
-template <class T>
-std::optional<std::vector<T>> ParseList(std::string_view text) {
+template <class T> std::optional<std::vector<T>> ParseList(std::string_view text) {
     std::string cleaned;
     cleaned.reserve(text.size());
     for (char c : text)

@@ -15,7 +15,7 @@
 #include <vector>
 
 class Extension {
-public:
+  public:
     /// Thousands separated by full stops, no decimals, "-" for negatives: 1234567 -> "1.234.567".
     static std::string AddDot(std::int32_t value);
 
@@ -40,14 +40,12 @@ public:
         return nullptr;
     }
 
-    template <std::ranges::bidirectional_range List>
-    static auto ToReverseArray(const List& list) {
+    template <std::ranges::bidirectional_range List> static auto ToReverseArray(const List& list) {
         using T = std::ranges::range_value_t<List>;
         return std::vector<T>(std::ranges::rbegin(list), std::ranges::rend(list));
     }
 
-    template <class T>
-    static void Swap(std::vector<T>& list, std::size_t indexA, std::size_t indexB) {
+    template <class T> static void Swap(std::vector<T>& list, std::size_t indexA, std::size_t indexB) {
         std::swap(list.at(indexA), list.at(indexB));
     }
 
@@ -57,8 +55,7 @@ public:
     static std::optional<std::vector<std::int32_t>> ToIntegerArray(std::string_view text);
 
     /// The numbers joined with "," (shortest text that reads back to the same value).
-    template <std::ranges::input_range Numbers>
-    static std::string NumbersToString(const Numbers& numbers);
+    template <std::ranges::input_range Numbers> static std::string NumbersToString(const Numbers& numbers);
 
     /// The enumerator whose name equals `text` regardless of letter case, looked up in a name table such as
     /// `EDecorNames`.
@@ -70,7 +67,7 @@ public:
         return std::nullopt;
     }
 
-private:
+  private:
     static bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 };
 
@@ -91,8 +88,7 @@ bool Extension::LineIntersection(const Point& p1, const Point& p2, const Point& 
     return true;
 }
 
-template <std::ranges::input_range Numbers>
-std::string Extension::NumbersToString(const Numbers& numbers) {
+template <std::ranges::input_range Numbers> std::string Extension::NumbersToString(const Numbers& numbers) {
     std::string text;
     char buffer[64];
     bool first = true;

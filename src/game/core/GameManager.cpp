@@ -30,7 +30,8 @@ void GameManager::Awake() {
     w.clock().SetTargetFrameRate(60);
 
     // A damaged save is set aside and the game starts from a fresh record instead of failing.
-    playerData = SaveLoadSystem::LoadOrRecover(PlayerData::SaveKey, {}, now ? now() : std::chrono::system_clock::now());
+    playerData = SaveLoadSystem::LoadOrRecover(PlayerData::SaveKey, {},
+                                               now ? now() : std::chrono::system_clock::now());
     playerData.SetCoinChangedNotification(&onCoinChanged);
 
     sceneLoadedId = w.scenes().sceneLoaded.Add([this](int index) { OnSceneLoaded(index); });
@@ -55,8 +56,8 @@ void GameManager::OnSceneLoaded(int) {
 std::string GameManager::GetCurrentSkin() const {
     const std::int32_t skin = playerData.CurrentSkin();
     if (skin < 0 || static_cast<std::size_t>(skin) >= skins.size()) {
-        engine::Log::Error("outfit " + std::to_string(skin) + " has no skin name (" + std::to_string(skins.size()) +
-                           " known)");
+        engine::Log::Error("outfit " + std::to_string(skin) + " has no skin name (" +
+                           std::to_string(skins.size()) + " known)");
         return skins.empty() ? std::string() : skins.front();
     }
     return skins[static_cast<std::size_t>(skin)];
@@ -94,6 +95,6 @@ std::chrono::milliseconds GameManager::span() const {
     tm local{};
     localtime_r(&seconds, &local);
     // Both ends are read as local calendar times, so a day number changes at local midnight.
-    return SpanOf(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                  static_cast<int>(ms));
+    return SpanOf(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                  local.tm_sec, static_cast<int>(ms));
 }

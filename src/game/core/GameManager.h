@@ -16,7 +16,7 @@
 #include <vector>
 
 class GameManager : public engine::ComponentOf<GameManager>, public Singleton<GameManager> {
-public:
+  public:
     struct Resolution {
         int width = 0;
         int height = 0;
@@ -55,12 +55,12 @@ public:
         return manager ? &manager->playerData : nullptr;
     }
 
-protected:
+  protected:
     void Awake() override;
     void Start() override;
     void OnDisable() override;
 
-private:
+  private:
     void OnSceneLoaded(int index);
 
     std::uint64_t sceneLoadedId = 0;

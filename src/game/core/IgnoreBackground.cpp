@@ -2,4 +2,6 @@
 
 #include "engine/scene/Node.h"
 
-void IgnoreBackground::OnEnable() { node()->SetActive(false); }
+void IgnoreBackground::OnEnable() {
+    node()->SetActive(false);
+}

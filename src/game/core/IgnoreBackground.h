@@ -4,6 +4,6 @@
 #include "engine/scene/Component.h"
 
 class IgnoreBackground : public engine::ComponentOf<IgnoreBackground> {
-protected:
+  protected:
     void OnEnable() override;
 };

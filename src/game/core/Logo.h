@@ -6,13 +6,13 @@
 #include "engine/scene/Component.h"
 
 class Logo : public engine::ComponentOf<Logo> {
-public:
+  public:
     /// The title's skeletal animation; the loop starts on track 0 once the overlay cleared.
     engine::Handle<engine::SkeletonAnimation> skeleton;
 
     /// The height the overlay logo glides to for a title at world height `worldY`.
     static float OverlayHeight(float worldY, float scaleRatio) { return worldY * scaleRatio / 1.7777778f; }
 
-protected:
+  protected:
     void Start() override;
 };

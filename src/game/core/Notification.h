@@ -12,9 +12,8 @@
 #include <utility>
 #include <vector>
 
-template <class... Args>
-class Notification {
-public:
+template <class... Args> class Notification {
+  public:
     using Token = std::uint64_t;
     using Listener = std::function<void(Args...)>;
 
@@ -58,12 +57,13 @@ public:
 
     std::size_t Count() const {
         std::size_t n = 0;
-        for (const Entry& e : entries) n += e.listener ? 1 : 0;
+        for (const Entry& e : entries)
+            n += e.listener ? 1 : 0;
         return n;
     }
     bool HasListeners() const { return Count() > 0; }
 
-private:
+  private:
     struct Entry {
         Token token;
         std::shared_ptr<Listener> listener; // empty once removed during an Invoke

@@ -52,10 +52,18 @@ constexpr std::string_view ListClassPrefix = "System.Collections.Generic.List`1[
 
 constexpr int IntMembers = 7;
 constexpr int ListMembers = 5;
-constexpr std::array<std::string_view, IntMembers + ListMembers> RecordMemberNames = {
-    "coin",        "currentLevelId", "currentSkin",  "wall",         "chair",
-    "wallHanging", "statue",         "boughtSkins",  "boughtWalls",  "boughtChairs",
-    "boughtWallHangings",            "boughtStatues"};
+constexpr std::array<std::string_view, IntMembers + ListMembers> RecordMemberNames = {"coin",
+                                                                                      "currentLevelId",
+                                                                                      "currentSkin",
+                                                                                      "wall",
+                                                                                      "chair",
+                                                                                      "wallHanging",
+                                                                                      "statue",
+                                                                                      "boughtSkins",
+                                                                                      "boughtWalls",
+                                                                                      "boughtChairs",
+                                                                                      "boughtWallHangings",
+                                                                                      "boughtStatues"};
 constexpr std::array<std::string_view, 3> ListMemberNames = {"_items", "_size", "_version"};
 
 // Room that .NET leaves below 2^31 for array lengths; the list's growth stops there.
@@ -75,11 +83,12 @@ std::array<std::int32_t*, IntMembers> IntsOf(PlayerData::Values& r) {
 // Writing
 
 class ByteWriter {
-public:
+  public:
     void U8(std::uint8_t v) { bytes.push_back(v); }
     void I32(std::int32_t v) {
         const auto u = static_cast<std::uint32_t>(v);
-        for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(u >> shift));
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<std::uint8_t>(u >> shift));
     }
     // Length in 7-bit groups, lowest first, then the UTF-8 bytes.
     void Text(std::string_view s) {
@@ -107,7 +116,9 @@ std::int32_t GrownCapacity(std::size_t size) {
 
 } // namespace
 
-std::string NrbfError::Text() const { return "at byte " + std::to_string(offset) + ": " + message; }
+std::string NrbfError::Text() const {
+    return "at byte " + std::to_string(offset) + ": " + message;
+}
 
 std::vector<std::uint8_t> NrbfCodec::Write(const PlayerData::Values& record) {
     const auto lists = ListsOf(record);
@@ -131,11 +142,16 @@ std::vector<std::uint8_t> NrbfCodec::Write(const PlayerData::Values& record) {
     w.I32(RecordId);
     w.Text(RecordClass);
     w.I32(static_cast<std::int32_t>(RecordMemberNames.size()));
-    for (std::string_view name : RecordMemberNames) w.Text(name);
-    for (int i = 0; i < IntMembers; ++i) w.U8(Primitive);
-    for (int i = 0; i < ListMembers; ++i) w.U8(SystemClass);
-    for (int i = 0; i < IntMembers; ++i) w.U8(Int32Type);
-    for (int i = 0; i < ListMembers; ++i) w.Text(ListClass);
+    for (std::string_view name : RecordMemberNames)
+        w.Text(name);
+    for (int i = 0; i < IntMembers; ++i)
+        w.U8(Primitive);
+    for (int i = 0; i < ListMembers; ++i)
+        w.U8(SystemClass);
+    for (int i = 0; i < IntMembers; ++i)
+        w.U8(Int32Type);
+    for (int i = 0; i < ListMembers; ++i)
+        w.Text(ListClass);
     w.I32(LibraryId);
     for (std::int32_t v : {record.coin, record.currentLevelId, record.currentSkin, record.wall, record.chair,
                            record.wallHanging, record.statue})
@@ -180,11 +196,13 @@ std::vector<std::uint8_t> NrbfCodec::Write(const PlayerData::Values& record) {
             w.I32(FirstListId);
             w.Text(ListClass);
             w.I32(static_cast<std::int32_t>(ListMemberNames.size()));
-            for (std::string_view name : ListMemberNames) w.Text(name);
+            for (std::string_view name : ListMemberNames)
+                w.Text(name);
             w.U8(PrimitiveArray);
             w.U8(Primitive);
             w.U8(Primitive);
-            for (int k = 0; k < 3; ++k) w.U8(Int32Type);
+            for (int k = 0; k < 3; ++k)
+                w.U8(Int32Type);
         } else {
             w.U8(ClassWithId);
             w.I32(FirstListId + i);
@@ -205,8 +223,10 @@ std::vector<std::uint8_t> NrbfCodec::Write(const PlayerData::Values& record) {
         w.I32(capacity);
         w.U8(Int32Type);
         if (a.items)
-            for (std::int32_t v : *a.items) w.I32(v);
-        for (std::int64_t k = static_cast<std::int64_t>(size); k < capacity; ++k) w.I32(0);
+            for (std::int32_t v : *a.items)
+                w.I32(v);
+        for (std::int64_t k = static_cast<std::int64_t>(size); k < capacity; ++k)
+            w.I32(0);
     }
     w.U8(MessageEnd);
     return std::move(w.bytes);
@@ -222,18 +242,21 @@ struct Failure {
     std::string message;
 };
 
-[[noreturn]] void Fail(std::size_t offset, std::string message) { throw Failure{offset, std::move(message)}; }
+[[noreturn]] void Fail(std::size_t offset, std::string message) {
+    throw Failure{offset, std::move(message)};
+}
 
 std::string Quoted(std::string_view s) {
     constexpr std::size_t Shown = 80;
     std::string q = "\"";
-    for (char c : s.substr(0, Shown)) q += (static_cast<unsigned char>(c) < 0x20) ? '?' : c;
+    for (char c : s.substr(0, Shown))
+        q += (static_cast<unsigned char>(c) < 0x20) ? '?' : c;
     if (s.size() > Shown) q += "...";
     return q + "\"";
 }
 
 class Cursor {
-public:
+  public:
     explicit Cursor(std::span<const std::uint8_t> bytes) : bytes(bytes) {}
 
     std::size_t Offset() const { return pos; }
@@ -246,7 +269,8 @@ public:
     std::int32_t I32(std::string_view what) {
         Need(4, what);
         std::uint32_t u = 0;
-        for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(bytes[pos + i]) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            u |= static_cast<std::uint32_t>(bytes[pos + i]) << (8 * i);
         pos += 4;
         return static_cast<std::int32_t>(u);
     }
@@ -269,7 +293,7 @@ public:
         return s;
     }
 
-private:
+  private:
     void Need(std::size_t n, std::string_view what) const {
         if (Remaining() < n)
             Fail(pos, "the file ends inside " + std::string(what) + " (" + std::to_string(n) +
@@ -313,10 +337,12 @@ struct Entry {
     std::size_t offset;
 };
 
-const char* ExpectedName(Expect e) { return e == Expect::List ? "a list of Int32" : "an Int32 array"; }
+const char* ExpectedName(Expect e) {
+    return e == Expect::List ? "a list of Int32" : "an Int32 array";
+}
 
 class Parser {
-public:
+  public:
     explicit Parser(std::span<const std::uint8_t> bytes) : in(bytes) {}
 
     PlayerData::Values Run() {
@@ -342,11 +368,19 @@ public:
             case SystemClassWithMembers:
             case ClassWithMembers:
             case SystemClassWithMembersAndTypes:
-            case ClassWithMembersAndTypes: ReadClass(type, offset, Expect::Anything); break;
-            case ArraySinglePrimitive: ReadArray(); break;
-            case BinaryLibrary: ReadLibrary(); break;
-            case StreamHeader: Fail(offset, "a second stream header");
-            default: Fail(offset, "unexpected record type " + std::to_string(type));
+            case ClassWithMembersAndTypes:
+                ReadClass(type, offset, Expect::Anything);
+                break;
+            case ArraySinglePrimitive:
+                ReadArray();
+                break;
+            case BinaryLibrary:
+                ReadLibrary();
+                break;
+            case StreamHeader:
+                Fail(offset, "a second stream header");
+            default:
+                Fail(offset, "unexpected record type " + std::to_string(type));
             }
         }
         if (in.Remaining() > 0)
@@ -354,7 +388,7 @@ public:
         return Resolve(rootId);
     }
 
-private:
+  private:
     std::int32_t ReadNewObjectId() {
         const std::size_t offset = in.Offset();
         const std::int32_t id = in.I32("an object id");
@@ -391,9 +425,12 @@ private:
     }
     static const char* WantName(Want want) {
         switch (want) {
-        case Want::Int32: return "Int32";
-        case Want::Int32Array: return "Int32[]";
-        case Want::IntList: return "List<Int32>";
+        case Want::Int32:
+            return "Int32";
+        case Want::Int32Array:
+            return "Int32[]";
+        case Want::IntList:
+            return "List<Int32>";
         }
         return "?";
     }
@@ -470,10 +507,18 @@ private:
                     matches = want == Want::IntList && IsListClass(className);
                     break;
                 }
-                case String: declared = "String"; break;
-                case Object: declared = "Object"; break;
-                case ObjectArray: declared = "Object[]"; break;
-                case StringArray: declared = "String[]"; break;
+                case String:
+                    declared = "String";
+                    break;
+                case Object:
+                    declared = "Object";
+                    break;
+                case ObjectArray:
+                    declared = "Object[]";
+                    break;
+                case StringArray:
+                    declared = "String[]";
+                    break;
                 default:
                     Fail(typeOffsets[i], "member " + Quoted(member) + " has unknown type kind " +
                                              std::to_string(binaryTypes[i]));
@@ -508,8 +553,8 @@ private:
             layout = &layouts.emplace(id, ReadLayout(type)).first->second;
         }
         if (expect == Expect::List && layout->kind != Kind::List)
-            Fail(recordOffset, "expected " + std::string(ExpectedName(expect)) + ", found class " +
-                                   Quoted(layout->name));
+            Fail(recordOffset,
+                 "expected " + std::string(ExpectedName(expect)) + ", found class " + Quoted(layout->name));
 
         if (layout->kind == Kind::Record) {
             RecordObject record;
@@ -554,7 +599,8 @@ private:
                                    std::to_string(in.Remaining()) + " are left");
         ArrayObject array;
         array.items.resize(static_cast<std::size_t>(length));
-        for (std::int32_t& v : array.items) v = in.I32("array items");
+        for (std::int32_t& v : array.items)
+            v = in.I32("array items");
         Add(id, recordOffset, std::move(array));
         return id;
     }
@@ -570,8 +616,11 @@ private:
                 if (id == 0) Fail(offset, "reference to object id 0");
                 return Ref{false, id, offset};
             }
-            case ObjectNull: return Ref{true, 0, offset};
-            case BinaryLibrary: ReadLibrary(); continue;
+            case ObjectNull:
+                return Ref{true, 0, offset};
+            case BinaryLibrary:
+                ReadLibrary();
+                continue;
             case ClassWithId:
             case SystemClassWithMembers:
             case ClassWithMembers:
@@ -591,8 +640,7 @@ private:
         }
     }
 
-    template <class T>
-    void Add(std::int32_t id, std::size_t offset, T&& object) {
+    template <class T> void Add(std::int32_t id, std::size_t offset, T&& object) {
         objects.emplace(id, Entry{std::forward<T>(object), offset});
     }
 
@@ -607,7 +655,8 @@ private:
 
         PlayerData::Values record;
         const auto ints = IntsOf(record);
-        for (int i = 0; i < IntMembers; ++i) *ints[i] = root->ints[i];
+        for (int i = 0; i < IntMembers; ++i)
+            *ints[i] = root->ints[i];
         const auto lists = ListsOf(record);
         for (int i = 0; i < ListMembers; ++i)
             *lists[i] = ResolveList(root->lists[i], RecordMemberNames[IntMembers + i]);

@@ -20,7 +20,7 @@ struct NrbfError {
 };
 
 class NrbfCodec {
-public:
+  public:
     /// The stream BinaryFormatter writes for this record when every list was built by appending: library
     /// "Assembly-CSharp, ...", class "PlayerData", lists with .NET's growth capacities (0 when empty, else
     /// 4, 8, 16, ...) and a modification count equal to their size, empty lists sharing one array.

@@ -10,26 +10,34 @@
 namespace {
 
 // The member pair a category works on (const or not, following the record).
-template <class V>
-auto ItemInUse(V& values, EDecor category) -> decltype(&values.wall) {
+template <class V> auto ItemInUse(V& values, EDecor category) -> decltype(&values.wall) {
     switch (category) {
-    case EDecor::WALL: return &values.wall;
-    case EDecor::CHAIR: return &values.chair;
-    case EDecor::STATUE: return &values.statue;
-    case EDecor::WALL_HANGING: return &values.wallHanging;
-    case EDecor::PLAYER: return &values.currentSkin;
+    case EDecor::WALL:
+        return &values.wall;
+    case EDecor::CHAIR:
+        return &values.chair;
+    case EDecor::STATUE:
+        return &values.statue;
+    case EDecor::WALL_HANGING:
+        return &values.wallHanging;
+    case EDecor::PLAYER:
+        return &values.currentSkin;
     }
     return nullptr;
 }
 
-template <class V>
-auto Owned(V& values, EDecor category) -> decltype(&values.boughtWalls) {
+template <class V> auto Owned(V& values, EDecor category) -> decltype(&values.boughtWalls) {
     switch (category) {
-    case EDecor::WALL: return &values.boughtWalls;
-    case EDecor::CHAIR: return &values.boughtChairs;
-    case EDecor::STATUE: return &values.boughtStatues;
-    case EDecor::WALL_HANGING: return &values.boughtWallHangings;
-    case EDecor::PLAYER: return &values.boughtSkins;
+    case EDecor::WALL:
+        return &values.boughtWalls;
+    case EDecor::CHAIR:
+        return &values.boughtChairs;
+    case EDecor::STATUE:
+        return &values.boughtStatues;
+    case EDecor::WALL_HANGING:
+        return &values.boughtWallHangings;
+    case EDecor::PLAYER:
+        return &values.boughtSkins;
     }
     return nullptr;
 }
@@ -93,4 +101,6 @@ void PlayerData::UseDecor(EDecor category, std::int32_t itemId, bool save) {
     if (save) Save();
 }
 
-bool PlayerData::Save() const { return SaveLoadSystem::Save(*this, SaveKey); }
+bool PlayerData::Save() const {
+    return SaveLoadSystem::Save(*this, SaveKey);
+}

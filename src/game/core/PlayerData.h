@@ -9,7 +9,7 @@
 #include <vector>
 
 class PlayerData {
-public:
+  public:
     /// The twelve stored members, in their order in the save file. A default-constructed set is the fresh
     /// record of a first start: every number 0 (item 0 of each category in use) and nothing owned.
     struct Values {
@@ -73,7 +73,7 @@ public:
     /// record, null until then. Not part of the stored record.
     void SetCoinChangedNotification(Notification<>* notification) { coinChanged = notification; }
 
-private:
+  private:
     Values values;
     Notification<>* coinChanged = nullptr;
 };

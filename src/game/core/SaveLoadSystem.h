@@ -10,7 +10,7 @@
 #include <string_view>
 
 class SaveLoadSystem {
-public:
+  public:
     /// Damaged saves set aside at start-up that are kept; older ones are deleted.
     static constexpr int KeptDamagedFiles = 3;
 
@@ -33,9 +33,9 @@ public:
     /// when the file exists but cannot be read, the fault is logged, the file is moved aside as
     /// "<key>.tvt.damaged-YYYYMMDD-HHMMSS" (local time `now`; only the newest few such files are kept) and
     /// a fresh record is returned, so the next save point starts a new file.
-    static PlayerData LoadOrRecover(std::string_view key = PlayerData::SaveKey, std::string_view folder = {},
-                                    std::chrono::system_clock::time_point now =
-                                        std::chrono::system_clock::now());
+    static PlayerData
+    LoadOrRecover(std::string_view key = PlayerData::SaveKey, std::string_view folder = {},
+                  std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
     /// Deletes every file and folder in the data directory, then every key of the running world's
     /// preferences store.

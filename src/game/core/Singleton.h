@@ -6,9 +6,8 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
 
-template <class T>
-class Singleton {
-public:
+template <class T> class Singleton {
+  public:
     /// The live instance, or null when the loaded scene has none (no error is reported: callers in a
     /// scene without that manager must not rely on it). Which of two live objects is found is the
     /// world's first match in the order their components joined the scene.
@@ -19,11 +18,11 @@ public:
         return _instance.get();
     }
 
-protected:
+  protected:
     Singleton() = default;
     ~Singleton() = default;
 
-private:
+  private:
     // A weak handle: it reads empty as soon as the engine destroys the object, never dangling.
     static inline engine::Handle<T> _instance;
 };

@@ -5,7 +5,7 @@
 #include "engine/scene/Component.h"
 
 class AdaptingEventSystemDragThreshold : public engine::ComponentOf<AdaptingEventSystemDragThreshold> {
-public:
+  public:
     /// The pointer dispatcher whose threshold is set; the world's own when left empty.
     engine::Input* eventSystem = nullptr;
     int referenceDPI = 100;
@@ -18,6 +18,6 @@ public:
     /// The threshold UpdatePixelDrag sets for a density.
     static int PixelDragFor(float screenDpi, float referencePixelDrag, int referenceDPI);
 
-protected:
+  protected:
     void Awake() override;
 };

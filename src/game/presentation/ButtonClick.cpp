@@ -5,7 +5,8 @@
 
 void ButtonClick::Awake() {
     if (node()->GetComponent<ButtonClick>() != this) {
-        engine::Log::Warning("node \"" + node()->Name() + "\" has two ButtonClick components; the second is removed");
+        engine::Log::Warning("node \"" + node()->Name() +
+                             "\" has two ButtonClick components; the second is removed");
         Destroy();
     }
 }
@@ -14,6 +15,8 @@ void ButtonClick::OnPointerClick(const engine::PointerEvent&) {
     if (IsDestroyRequested()) return;
     SoundManager* sound = SoundManager::instance();
     if (!sound) return;
-    if (sfxClip) sound->PlaySfx(sfxClip);
-    else sound->PlayBtnClick();
+    if (sfxClip)
+        sound->PlaySfx(sfxClip);
+    else
+        sound->PlayBtnClick();
 }

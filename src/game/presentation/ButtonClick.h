@@ -5,12 +5,12 @@
 #include "game/presentation/SoundManager.h"
 
 class ButtonClick : public engine::ComponentOf<ButtonClick>, public engine::IPointerHandler {
-public:
+  public:
     /// Optional; empty plays the default click.
     AudioClipRef sfxClip;
 
     void OnPointerClick(const engine::PointerEvent& event) override;
 
-protected:
+  protected:
     void Awake() override;
 };

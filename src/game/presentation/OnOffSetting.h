@@ -8,7 +8,7 @@
 enum class ESetting { SOUND = 0, MUSIC = 1, HAPTIC = 2, NOTIFI = 3 };
 
 class OnOffSetting : public engine::ComponentOf<OnOffSetting> {
-public:
+  public:
     ESetting setting = ESetting::SOUND;
     /// Shown exactly while the switch reads on.
     engine::Handle<engine::Node> onObj;
@@ -18,9 +18,9 @@ public:
     /// stored value behind this control: only its indicator flips.
     void _click();
 
-protected:
+  protected:
     void OnEnable() override;
 
-private:
+  private:
     void ShowState();
 };

@@ -44,8 +44,8 @@ bool HasDefaultRoute(std::string_view ipv4Routes, std::string_view ipv6Routes) {
     while (std::getline(lines, line)) {
         std::istringstream f(line);
         std::string destination, prefix, source, sourcePrefix, nextHop, metric, refs, use, flags, iface;
-        if (!(f >> destination >> prefix >> source >> sourcePrefix >> nextHop >> metric >> refs >> use >> flags >>
-              iface))
+        if (!(f >> destination >> prefix >> source >> sourcePrefix >> nextHop >> metric >> refs >> use >>
+              flags >> iface))
             continue;
         const unsigned bits = static_cast<unsigned>(std::stoul(flags, nullptr, 16));
         if (iface != "lo" && destination == std::string(32, '0') && prefix == "00" && (bits & kRouteUp) &&
@@ -78,6 +78,8 @@ void Setting::_Rate() {
     if (linkGame.empty()) linkGame = "market://details?id=" + packageId;
     const bool reachable = isReachable ? isReachable() : MachineHasNetworkRoute();
     if (!reachable) return;
-    if (openUrl) openUrl(linkGame);
-    else OpenWithSystem(linkGame);
+    if (openUrl)
+        openUrl(linkGame);
+    else
+        OpenWithSystem(linkGame);
 }

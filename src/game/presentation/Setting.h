@@ -8,7 +8,7 @@
 #include <string_view>
 
 class Setting : public engine::ComponentOf<Setting> {
-public:
+  public:
     /// The package identifier of the app in the store (a deployment setting).
     std::string packageId = "com.spire.towerpuzzle";
     /// The store page; "market://details?id=" + packageId when the panel is created, unless the scene
@@ -25,7 +25,7 @@ public:
     /// Opens linkGame when there is a connection; nothing without one.
     void _Rate();
 
-protected:
+  protected:
     void Awake() override;
 };
 

@@ -9,9 +9,15 @@ void SettingToggle::Awake() {
     if (toggle && sound) {
         bool on = true;
         switch (eSetting) {
-        case ESetting::music: on = sound->music(); break;
-        case ESetting::sfx: on = sound->sfx(); break;
-        case ESetting::vibration: on = sound->vibration(); break;
+        case ESetting::music:
+            on = sound->music();
+            break;
+        case ESetting::sfx:
+            on = sound->sfx();
+            break;
+        case ESetting::vibration:
+            on = sound->vibration();
+            break;
         }
         toggle->SetIsOnWithoutNotify(on);
     }
@@ -23,9 +29,15 @@ void SettingToggle::_valueChanged() {
     SoundManager* sound = SoundManager::instance();
     if (t && sound) {
         switch (eSetting) {
-        case ESetting::music: sound->SetMusic(t->IsOn()); break;
-        case ESetting::sfx: sound->SetSfx(t->IsOn()); break;
-        case ESetting::vibration: sound->SetVibration(t->IsOn()); break;
+        case ESetting::music:
+            sound->SetMusic(t->IsOn());
+            break;
+        case ESetting::sfx:
+            sound->SetSfx(t->IsOn());
+            break;
+        case ESetting::vibration:
+            sound->SetVibration(t->IsOn());
+            break;
         }
     }
     WriteStatus();

@@ -6,7 +6,7 @@
 #include "engine/scene/Component.h"
 
 class SettingToggle : public engine::ComponentOf<SettingToggle> {
-public:
+  public:
     enum class ESetting { music = 0, sfx = 1, vibration = 2 };
 
     ESetting eSetting = ESetting::music;
@@ -18,9 +18,9 @@ public:
     /// Bound to the toggle's change: stores the toggle's state in the switch, then rewrites the label.
     void _valueChanged();
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     void WriteStatus();
 };

@@ -8,7 +8,9 @@
 
 using engine::AudioSource;
 
-void SoundManager::Awake() { asPool.push_back(originAS); }
+void SoundManager::Awake() {
+    asPool.push_back(originAS);
+}
 
 bool SoundManager::Switch(const char* key) const {
     engine::World* w = world();
@@ -19,10 +21,18 @@ void SoundManager::Store(const char* key, bool on) {
     if (engine::World* w = world()) w->prefs().SetInt(key, on ? 0 : 1);
 }
 
-bool SoundManager::music() const { return Switch(MusicKey); }
-bool SoundManager::sfx() const { return Switch(SfxKey); }
-bool SoundManager::vibration() const { return Switch(VibrationKey); }
-bool SoundManager::notifi() const { return Switch(NotifiKey); }
+bool SoundManager::music() const {
+    return Switch(MusicKey);
+}
+bool SoundManager::sfx() const {
+    return Switch(SfxKey);
+}
+bool SoundManager::vibration() const {
+    return Switch(VibrationKey);
+}
+bool SoundManager::notifi() const {
+    return Switch(NotifiKey);
+}
 
 void SoundManager::SetMusic(bool on) {
     Store(MusicKey, on);
@@ -46,7 +56,9 @@ void SoundManager::SetVibration(bool on) {
     vibrationOnOff.Invoke();
 }
 
-void SoundManager::SetNotifi(bool on) { Store(NotifiKey, on); }
+void SoundManager::SetNotifi(bool on) {
+    Store(NotifiKey, on);
+}
 
 AudioSource* SoundManager::GetAudioSource() {
     for (const auto& voice : asPool) {
@@ -71,16 +83,21 @@ AudioSource* SoundManager::PlaySfx(const AudioClipRef& clip, float delay) {
     voice->SetLoop(false);
     voice->SetVolume(1.0f);
     // Play and PlayDelayed both start from the beginning of the clip.
-    if (delay > 0.0f) voice->PlayDelayed(delay);
-    else voice->Play();
+    if (delay > 0.0f)
+        voice->PlayDelayed(delay);
+    else
+        voice->Play();
     return voice;
 }
 
 void SoundManager::PlaySfxs(const std::vector<AudioClipRef>& clips) {
-    for (const auto& clip : clips) PlaySfx(clip);
+    for (const auto& clip : clips)
+        PlaySfx(clip);
 }
 
-void SoundManager::PlayRndSfx(const std::vector<AudioClipRef>& clips) { PlayRndSfx(0.0f, clips); }
+void SoundManager::PlayRndSfx(const std::vector<AudioClipRef>& clips) {
+    PlayRndSfx(0.0f, clips);
+}
 
 void SoundManager::PlayRndSfx(float delay, const std::vector<AudioClipRef>& clips) {
     // With effects off nothing is drawn either: the game's one random generator must run the same
@@ -95,7 +112,9 @@ void SoundManager::PlayRndSfxAtPosition(engine::Vec3, const std::vector<AudioCli
     PlayRndSfx(clips);
 }
 
-void SoundManager::PlayBtnClick() { PlaySfx(btnClickClip); }
+void SoundManager::PlayBtnClick() {
+    PlaySfx(btnClickClip);
+}
 
 void SoundManager::PlayBGMusics(std::vector<AudioClipRef> clips) {
     bgClips = std::move(clips);
@@ -128,7 +147,8 @@ engine::Routine SoundManager::BackgroundRoutine() {
     AudioSource* voice = GetAudioSource();
     bgSource = voice;
     if (!voice) co_return;
-    voice->clip = (*bgClips)[static_cast<std::size_t>(w.random().Range(0, static_cast<int>(bgClips->size())))];
+    voice->clip =
+        (*bgClips)[static_cast<std::size_t>(w.random().Range(0, static_cast<int>(bgClips->size())))];
     voice->SetVolume(0.0f);
     voice->SetLoop(true);
     voice->Play();

@@ -18,7 +18,7 @@ using AudioClipRef = std::shared_ptr<const engine::AudioClip>;
 using Gen = Notification<>;
 
 class SoundManager : public engine::ComponentOf<SoundManager>, public Singleton<SoundManager> {
-public:
+  public:
     /// Preference keys of the switches: 0 = on (also when absent), 1 = off.
     static constexpr const char* MusicKey = "music";
     static constexpr const char* SfxKey = "sfx";
@@ -81,10 +81,10 @@ public:
     /// Null only when the scene gave no originAS.
     engine::AudioSource* GetAudioSource();
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     bool Switch(const char* key) const;
     void Store(const char* key, bool on);
     engine::Routine BackgroundRoutine();

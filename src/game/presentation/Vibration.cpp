@@ -58,7 +58,9 @@ void Rumble(std::int64_t milliseconds) {
 
 } // namespace
 
-void Vibration::SetSink(Sink sink) { State().sink = std::move(sink); }
+void Vibration::SetSink(Sink sink) {
+    State().sink = std::move(sink);
+}
 
 void Vibration::Vibrate(std::int64_t milliseconds) {
     if (milliseconds <= 0) return;
@@ -67,12 +69,15 @@ void Vibration::Vibrate(std::int64_t milliseconds) {
 
 void Vibration::Vibrate(std::span<const std::int64_t> pattern, int repeat) {
     std::int64_t on = 0;
-    for (std::size_t i = 1; i < pattern.size(); i += 2) on += std::max<std::int64_t>(pattern[i], 0);
+    for (std::size_t i = 1; i < pattern.size(); i += 2)
+        on += std::max<std::int64_t>(pattern[i], 0);
     if (repeat >= 0) engine::Log::Info("vibration pattern repeat is not supported here; it plays once");
     Vibrate(on);
 }
 
-void Vibration::Vibrate() { Vibrate(400); }
+void Vibration::Vibrate() {
+    Vibrate(400);
+}
 
 void Vibration::Cancel() {
     if (State().sink) {
@@ -83,4 +88,6 @@ void Vibration::Cancel() {
     if (d.haptic) SDL_HapticRumbleStop(d.haptic);
 }
 
-bool Vibration::IsAndroid() { return std::strcmp(SDL_GetPlatform(), "Android") == 0; }
+bool Vibration::IsAndroid() {
+    return std::strcmp(SDL_GetPlatform(), "Android") == 0;
+}

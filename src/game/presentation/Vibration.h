@@ -7,7 +7,7 @@
 #include <span>
 
 class Vibration {
-public:
+  public:
     /// Vibrates for `milliseconds` (nothing for 0 or less).
     static void Vibrate(std::int64_t milliseconds);
     /// Android-style pattern: alternating off and on times in milliseconds, starting with an off time.

@@ -12,7 +12,8 @@ std::shared_ptr<const engine::AudioLibrary> GameAudio() {
             if (!std::filesystem::is_directory(root / "audio", ec)) continue;
             std::vector<std::string> errors;
             loaded->LoadFolder(root / "audio", &errors);
-            for (const std::string& e : errors) engine::Log::Error(e);
+            for (const std::string& e : errors)
+                engine::Log::Error(e);
             break;
         }
         if (loaded->Names().empty()) engine::Log::Warning("no sound patches found; the game stays silent");

@@ -22,7 +22,6 @@ using scenekit::Skeletons;
 /// Above his head: the skeleton is two units tall.
 constexpr float kLabelHeight = 2.3f;
 
-
 /// Keeps its node on a bone of a skeleton: the hand that taken items fly to, the bow tip arrows leave.
 class BoneFollower : public engine::ComponentOf<BoneFollower> {
   public:
@@ -93,9 +92,9 @@ Player* BuildHero(engine::World& world, Node* parent, Node* carrierParent,
     hero->damageText =
         AddWorldLabel(world, root, "Power", {0, kLabelHeight, 0}, 56, Color::FromBytes(255, 236, 120));
     hero->shieldText = AddWorldLabel(world, root, "Shield", {0.75f, kLabelHeight - 0.45f, 0}, 40,
-                                Color::FromBytes(140, 200, 255));
+                                     Color::FromBytes(140, 200, 255));
     hero->arrowDamageText = AddWorldLabel(world, root, "Arrow", {-0.75f, kLabelHeight - 0.45f, 0}, 40,
-                                     Color::FromBytes(255, 170, 110));
+                                          Color::FromBytes(255, 170, 110));
     hero->arrowDamageText->node()->SetActive(false);
 
     // Under the mirrored node, so that they turn with him at once: the bow tip is where the arrow's

@@ -8,10 +8,10 @@
 #include <vector>
 
 class SceneEntry : public engine::ComponentOf<SceneEntry> {
-public:
+  public:
     /// The scene's music list; empty leaves the music to someone else (the board picks its own).
     std::vector<AudioClipRef> music;
 
-protected:
+  protected:
     void Start() override;
 };

@@ -45,7 +45,8 @@ engine::Node* MakeStretched(engine::World& world, std::string name, engine::Node
     return node;
 }
 
-engine::Image* AddImage(engine::Node* node, std::string_view picture, engine::Color color, bool catchesPointer) {
+engine::Image* AddImage(engine::Node* node, std::string_view picture, engine::Color color,
+                        bool catchesPointer) {
     auto* image = node->AddComponent<engine::Image>();
     if (!picture.empty()) image->SetSprite(picture);
     image->color = color;
@@ -64,8 +65,8 @@ engine::Text* AddLabel(engine::World& world, engine::Node* parent, std::string t
 }
 
 engine::Button* MakeButton(engine::World& world, std::string name, engine::Node* parent, engine::Vec2 anchor,
-                           engine::Vec2 position, engine::Vec2 size, std::string_view picture, std::string label,
-                           int fontSize, std::function<void()> onClick) {
+                           engine::Vec2 position, engine::Vec2 size, std::string_view picture,
+                           std::string label, int fontSize, std::function<void()> onClick) {
     engine::Node* node = MakeElement(world, std::move(name), parent, anchor, position, size);
     AddImage(node, picture);
     auto* button = node->AddComponent<engine::Button>();

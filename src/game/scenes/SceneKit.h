@@ -26,7 +26,8 @@ engine::TextMesh* AddWorldLabel(engine::World& world, engine::Node* parent, std:
                                 int fontSize, engine::Color color);
 
 /// A screen-overlay canvas root drawn in `sortingOrder` among the others.
-engine::Canvas* MakeCanvas(engine::World& world, std::string name, int sortingOrder, engine::Node* parent = nullptr);
+engine::Canvas* MakeCanvas(engine::World& world, std::string name, int sortingOrder,
+                           engine::Node* parent = nullptr);
 
 /// An interface node anchored at `anchor` of its parent (0,0 bottom left .. 1,1 top right), its pivot
 /// `position` canvas pixels from there, `size` pixels large.
@@ -36,15 +37,15 @@ engine::Node* MakeElement(engine::World& world, std::string name, engine::Node* 
 engine::Node* MakeStretched(engine::World& world, std::string name, engine::Node* parent);
 
 /// A picture on `node` (an empty path fills with the colour).
-engine::Image* AddImage(engine::Node* node, std::string_view picture, engine::Color color = engine::Color::White(),
-                        bool catchesPointer = true);
+engine::Image* AddImage(engine::Node* node, std::string_view picture,
+                        engine::Color color = engine::Color::White(), bool catchesPointer = true);
 /// A label filling `parent`.
 engine::Text* AddLabel(engine::World& world, engine::Node* parent, std::string text, int fontSize,
                        engine::Color color = engine::Color::White());
 
 /// A button with its picture, an optional label, the click sound and `onClick`.
 engine::Button* MakeButton(engine::World& world, std::string name, engine::Node* parent, engine::Vec2 anchor,
-                           engine::Vec2 position, engine::Vec2 size, std::string_view picture, std::string label,
-                           int fontSize, std::function<void()> onClick);
+                           engine::Vec2 position, engine::Vec2 size, std::string_view picture,
+                           std::string label, int fontSize, std::function<void()> onClick);
 
 } // namespace scenekit

@@ -14,7 +14,7 @@
 namespace KIVO {
 
 class BridgeController : public engine::ComponentOf<BridgeController>, public Singleton<BridgeController> {
-public:
+  public:
     engine::Handle<MAXManager> maxManager;
     engine::Handle<FirebaseManager> firebaseManager;
     engine::Handle<ReviewClient> reviewClient;

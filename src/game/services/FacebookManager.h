@@ -6,10 +6,10 @@
 namespace KIVO {
 
 class FacebookManager : public engine::ComponentOf<FacebookManager> {
-protected:
+  protected:
     void Start() override;
 
-private:
+  private:
     void InitCallback();
     void OnHideUnity(bool gameShown);
 };

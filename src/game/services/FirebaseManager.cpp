@@ -40,8 +40,7 @@ void FirebaseManager::LogEvent(std::string_view eventName, std::initializer_list
 }
 
 void FirebaseManager::LogEvent(std::string_view eventName, const std::vector<Parameter>& parameters) {
-    if (sdk::Analytics* analytics = AnalyticsService())
-        analytics->LogEvent(eventName, parameters);
+    if (sdk::Analytics* analytics = AnalyticsService()) analytics->LogEvent(eventName, parameters);
 }
 
 void FirebaseManager::SetUserProperty(std::string_view name, std::string_view property) {
@@ -53,7 +52,9 @@ FirebaseManager* FirebaseManager::Current() {
     return world ? world->FindFirst<FirebaseManager>() : nullptr;
 }
 
-void FirebaseManager::Awake() { dependencyStatus = sdk::DependencyStatus::UnavailableOther; }
+void FirebaseManager::Awake() {
+    dependencyStatus = sdk::DependencyStatus::UnavailableOther;
+}
 
 void FirebaseManager::Start() {
     sdk::Analytics* analytics = AnalyticsService();
@@ -61,9 +62,10 @@ void FirebaseManager::Start() {
         engine::Log::Warning("analytics: no services were started; events are dropped");
         return;
     }
-    analytics->CheckAndFixDependencies([self = engine::Handle<FirebaseManager>(this)](sdk::DependencyStatus status) {
-        if (FirebaseManager* manager = self.get()) manager->OnDependencies(status);
-    });
+    analytics->CheckAndFixDependencies(
+        [self = engine::Handle<FirebaseManager>(this)](sdk::DependencyStatus status) {
+            if (FirebaseManager* manager = self.get()) manager->OnDependencies(status);
+        });
 }
 
 void FirebaseManager::OnDependencies(sdk::DependencyStatus status) {
@@ -82,8 +84,9 @@ void FirebaseManager::InitializeFirebase() {
     if (!hub) return;
     hub->Analytics().LogAppOpen();
     // The defaults are what GameConfig holds now: the last fetched values once there was a fetch.
-    std::map<std::string, std::int64_t> defaults{{GameConfig::levelShowInterKey, GameConfig::LevelShowInters()},
-                                                 {GameConfig::interDelayKey, GameConfig::IntersDelay()}};
+    std::map<std::string, std::int64_t> defaults{
+        {GameConfig::levelShowInterKey, GameConfig::LevelShowInters()},
+        {GameConfig::interDelayKey, GameConfig::IntersDelay()}};
     hub->RemoteConfig().SetDefaults(defaults);
 }
 
@@ -96,16 +99,18 @@ FirebaseManager::FetchTask FirebaseManager::FetchDataAsync() {
         return task;
     }
     engine::Log::Info("Fetching data...");
-    hub->RemoteConfig().Fetch(0, [self = engine::Handle<FirebaseManager>(this), done](const sdk::FetchResult& result) {
-        if (FirebaseManager* manager = self.get())
-            manager->FetchComplete(result, done);
-        else
-            done->set_value();
-    });
+    hub->RemoteConfig().Fetch(
+        0, [self = engine::Handle<FirebaseManager>(this), done](const sdk::FetchResult& result) {
+            if (FirebaseManager* manager = self.get())
+                manager->FetchComplete(result, done);
+            else
+                done->set_value();
+        });
     return task;
 }
 
-void FirebaseManager::FetchComplete(const sdk::FetchResult& result, const std::shared_ptr<std::promise<void>>& done) {
+void FirebaseManager::FetchComplete(const sdk::FetchResult& result,
+                                    const std::shared_ptr<std::promise<void>>& done) {
     // The local service cannot cancel a fetch, so the "canceled" message of the real one never appears.
     if (result.succeeded)
         engine::Log::Info("Fetch completed successfully!");
@@ -120,8 +125,8 @@ void FirebaseManager::FetchComplete(const sdk::FetchResult& result, const std::s
     switch (info.status) {
     case sdk::FetchStatus::Success:
         hub->RemoteConfig().Activate([info, done](bool) {
-            engine::Log::Info("Remote data loaded and ready (last fetch time " + FormatMillis(info.fetchTimeMillis) +
-                              ").");
+            engine::Log::Info("Remote data loaded and ready (last fetch time " +
+                              FormatMillis(info.fetchTimeMillis) + ").");
             if (ServiceHub* current = ServiceHub::Current()) {
                 // Cut to 32 bits as the stored integers are.
                 GameConfig::SetLevelShowInters(
@@ -135,9 +140,14 @@ void FirebaseManager::FetchComplete(const sdk::FetchResult& result, const std::s
     case sdk::FetchStatus::Throttled:
         engine::Log::Warning("Fetch throttled until " + FormatMillis(info.throttledEndMillis));
         break;
-    case sdk::FetchStatus::Failure: engine::Log::Warning("Fetch failed for unknown reason"); break;
-    case sdk::FetchStatus::Pending: engine::Log::Info("Latest Fetch call still pending."); break;
-    case sdk::FetchStatus::NoFetchYet: break;
+    case sdk::FetchStatus::Failure:
+        engine::Log::Warning("Fetch failed for unknown reason");
+        break;
+    case sdk::FetchStatus::Pending:
+        engine::Log::Info("Latest Fetch call still pending.");
+        break;
+    case sdk::FetchStatus::NoFetchYet:
+        break;
     }
     done->set_value();
 }

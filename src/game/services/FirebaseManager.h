@@ -23,7 +23,7 @@ namespace KIVO {
 using Parameter = sdk::AnalyticsParameter;
 
 class FirebaseManager : public engine::ComponentOf<FirebaseManager> {
-public:
+  public:
     /// Completes when the remote configuration fetch and its handling are over (failed or not).
     using FetchTask = std::shared_future<void>;
 
@@ -35,9 +35,11 @@ public:
 
     /// The analytics service's one-parameter call: the three texts go through unchanged, none where
     /// not given.
-    static void LogEvent(std::string_view eventName, const std::optional<std::string>& paramName = std::nullopt,
+    static void LogEvent(std::string_view eventName,
+                         const std::optional<std::string>& paramName = std::nullopt,
                          const std::optional<std::string>& paramValue = std::nullopt);
-    /// An event with these parameters in this order: LogEvent("level_fail", {{"level", "005"}, {"failcount", 2}}).
+    /// An event with these parameters in this order: LogEvent("level_fail", {{"level", "005"}, {"failcount",
+    /// 2}}).
     static void LogEvent(std::string_view eventName, std::initializer_list<Parameter> parameters);
     static void LogEvent(std::string_view eventName, const std::vector<Parameter>& parameters);
     /// Sets the analytics user property `name`.
@@ -47,11 +49,11 @@ public:
     /// on the main thread and stores the fetched values in GameConfig.
     FetchTask FetchDataAsync();
 
-protected:
+  protected:
     void Awake() override;
     void Start() override;
 
-private:
+  private:
     void OnDependencies(sdk::DependencyStatus status);
     void InitializeFirebase();
     void FetchComplete(const sdk::FetchResult& result, const std::shared_ptr<std::promise<void>>& done);

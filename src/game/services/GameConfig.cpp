@@ -20,7 +20,15 @@ void Write(const std::string& key, int value) {
 
 } // namespace
 
-int GameConfig::LevelShowInters() { return Read(levelShowInterKey, kDefaultLevelShowInters); }
-void GameConfig::SetLevelShowInters(int value) { Write(levelShowInterKey, value); }
-int GameConfig::IntersDelay() { return Read(interDelayKey, kDefaultIntersDelay); }
-void GameConfig::SetIntersDelay(int value) { Write(interDelayKey, value); }
+int GameConfig::LevelShowInters() {
+    return Read(levelShowInterKey, kDefaultLevelShowInters);
+}
+void GameConfig::SetLevelShowInters(int value) {
+    Write(levelShowInterKey, value);
+}
+int GameConfig::IntersDelay() {
+    return Read(interDelayKey, kDefaultIntersDelay);
+}
+void GameConfig::SetIntersDelay(int value) {
+    Write(interDelayKey, value);
+}

@@ -5,7 +5,7 @@
 #include <string>
 
 class GameConfig {
-public:
+  public:
     static inline const std::string levelShowInterKey = "level_show_inter";
     static inline const std::string interDelayKey = "inters_delay";
 

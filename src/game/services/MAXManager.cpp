@@ -11,7 +11,8 @@ void MAXManager::Awake() {
     if (!rewardedAdsController) rewardedAdsController = node()->GetComponent<MAX_RewardAds>();
     if (!bannerAdsController) bannerAdsController = node()->GetComponent<MAX_BannerAds>();
     if (!interAdsController || !rewardedAdsController || !bannerAdsController)
-        engine::Log::Error("ads: the ad manager needs the interstitial, rewarded and banner controllers beside it");
+        engine::Log::Error(
+            "ads: the ad manager needs the interstitial, rewarded and banner controllers beside it");
 
     ServiceHub* hub = ServiceHub::Current();
     if (!hub) {

@@ -12,7 +12,7 @@
 namespace KIVO {
 
 class MAXManager : public engine::ComponentOf<MAXManager> {
-public:
+  public:
     /// Filled with the controller on this object when left empty.
     engine::Handle<MAX_InterAds> interAdsController;
     engine::Handle<MAX_RewardAds> rewardedAdsController;
@@ -23,10 +23,10 @@ public:
     /// Shows a rewarded advertisement; `callback` runs only once the reward is earned.
     void ShowRewardAds(std::function<void()> callback = {});
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     void OnSdkInitialized();
 };
 

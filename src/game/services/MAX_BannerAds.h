@@ -9,7 +9,7 @@
 namespace KIVO {
 
 class MAX_BannerAds : public engine::ComponentOf<MAX_BannerAds> {
-public:
+  public:
     /// The banner ad unit (16 lowercase hexadecimal digits); empty: the one of the sdk settings.
     std::string bannerAdUnitId;
 
@@ -18,10 +18,10 @@ public:
     void InitializeBannerAds();
     void HideBanner();
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     bool created = false;
 };
 

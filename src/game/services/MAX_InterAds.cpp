@@ -45,7 +45,8 @@ void MAX_InterAds::OnLoaded(const sdk::AdInfo& ad) {
 }
 
 void MAX_InterAds::OnLoadFailed(const std::string&, const sdk::AdError& error) {
-    engine::Log::Info("ads: interstitial failed to load, code " + std::to_string(error.code) + ": " + error.message);
+    engine::Log::Info("ads: interstitial failed to load, code " + std::to_string(error.code) + ": " +
+                      error.message);
     FirebaseManager::LogEvent("ads_inter_fail", error.message);
     ++retryAttempt;
     const float delay = AdLoadRetryDelay(retryAttempt);

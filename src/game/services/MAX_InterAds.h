@@ -10,7 +10,7 @@
 namespace KIVO {
 
 class MAX_InterAds : public engine::ComponentOf<MAX_InterAds> {
-public:
+  public:
     /// The interstitial ad unit (16 lowercase hexadecimal digits); empty: the one of the sdk settings.
     std::string adUnitId;
     /// Load failures in a row since the last successful load.
@@ -23,10 +23,10 @@ public:
     void InitializeInterstitialAds();
     void LoadInterstitial();
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     void OnLoaded(const sdk::AdInfo& ad);
     void OnLoadFailed(const std::string& unit, const sdk::AdError& error);
 };

@@ -53,7 +53,8 @@ void MAX_RewardAds::ShowReward(std::function<void()> callback) {
     AppsflyerManager::SendShowRewarded();
     viewSuccessCallback = std::move(callback);
     ServiceHub* hub = ServiceHub::Current();
-    if (hub && hub->Ads().IsReady(sdk::AdFormat::Rewarded, adUnitId)) hub->Ads().Show(sdk::AdFormat::Rewarded, adUnitId);
+    if (hub && hub->Ads().IsReady(sdk::AdFormat::Rewarded, adUnitId))
+        hub->Ads().Show(sdk::AdFormat::Rewarded, adUnitId);
 }
 
 void MAX_RewardAds::LoadRewardedAd() {
@@ -84,9 +85,13 @@ void MAX_RewardAds::OnDisplayFailed(const sdk::AdInfo& ad, const sdk::AdError& e
     LoadRewardedAd();
 }
 
-void MAX_RewardAds::OnClicked(const sdk::AdInfo&) { FirebaseManager::LogEvent("ads_reward_click"); }
+void MAX_RewardAds::OnClicked(const sdk::AdInfo&) {
+    FirebaseManager::LogEvent("ads_reward_click");
+}
 
-void MAX_RewardAds::OnHidden(const sdk::AdInfo&) { LoadRewardedAd(); }
+void MAX_RewardAds::OnHidden(const sdk::AdInfo&) {
+    LoadRewardedAd();
+}
 
 void MAX_RewardAds::OnRewardReceived(const sdk::AdInfo& ad, const sdk::AdReward&) {
     // Taken out before it runs: a continuation that asks for the next advertisement stores a new one.

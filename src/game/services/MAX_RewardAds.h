@@ -11,7 +11,7 @@
 namespace KIVO {
 
 class MAX_RewardAds : public engine::ComponentOf<MAX_RewardAds> {
-public:
+  public:
     /// The rewarded ad unit (16 lowercase hexadecimal digits); empty: the one of the sdk settings.
     std::string adUnitId;
     /// Load failures in a row since the last successful load.
@@ -27,10 +27,10 @@ public:
     void ShowReward(std::function<void()> callback);
     void LoadRewardedAd();
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     void OnLoaded(const sdk::AdInfo& ad);
     void OnLoadFailed(const std::string& unit, const sdk::AdError& error);
     void OnDisplayed(const sdk::AdInfo& ad);

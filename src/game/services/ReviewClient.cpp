@@ -6,9 +6,13 @@
 
 namespace KIVO {
 
-void ReviewClient::StartRequestReview() { StartRoutine(RequestReview()); }
+void ReviewClient::StartRequestReview() {
+    StartRoutine(RequestReview());
+}
 
-void ReviewClient::RateGame() { StartRoutine(RequestReview()); }
+void ReviewClient::RateGame() {
+    StartRoutine(RequestReview());
+}
 
 engine::Routine ReviewClient::RequestReview() {
     ServiceHub* hub = ServiceHub::Current();

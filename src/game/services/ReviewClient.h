@@ -10,7 +10,7 @@
 namespace KIVO {
 
 class ReviewClient : public engine::ComponentOf<ReviewClient> {
-public:
+  public:
     /// The app's store identifier (nothing in the game reads it).
     std::string STORE_APP_ID;
     /// The review service of the latest request.
@@ -22,7 +22,7 @@ public:
     void StartRequestReview();
     void RateGame();
 
-private:
+  private:
     engine::Routine RequestReview();
 };
 

@@ -6,9 +6,9 @@
 #include <string>
 
 class RewardedAdDebugKey : public engine::ComponentOf<RewardedAdDebugKey> {
-public:
+  public:
     std::string key = "f9";
 
-protected:
+  protected:
     void Update() override;
 };

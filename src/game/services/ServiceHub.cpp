@@ -14,9 +14,15 @@ ServiceHub* gCurrent = nullptr;
 sdk::Logger EngineLogger() {
     return [](int level, std::string_view message) {
         switch (level) {
-        case static_cast<int>(sdk::LogLevel::Error): engine::Log::Error(message); break;
-        case static_cast<int>(sdk::LogLevel::Warning): engine::Log::Warning(message); break;
-        default: engine::Log::Info(message); break;
+        case static_cast<int>(sdk::LogLevel::Error):
+            engine::Log::Error(message);
+            break;
+        case static_cast<int>(sdk::LogLevel::Warning):
+            engine::Log::Warning(message);
+            break;
+        default:
+            engine::Log::Info(message);
+            break;
         }
     };
 }
@@ -45,7 +51,8 @@ sdk::Context ServiceHub::MakeContext(engine::World& world, const Options& option
 }
 
 ServiceHub::ServiceHub(engine::World& world, sdk::SdkSettings settings, Options options)
-    : world_(world), local_(MakeContext(world, options), WithBehaviour(std::move(settings), options.headless), options.seed) {
+    : world_(world), local_(MakeContext(world, options), WithBehaviour(std::move(settings), options.headless),
+                            options.seed) {
     previous_ = gCurrent;
     gCurrent = this;
     // The stand-ins run on real time: an advertisement counts down while the game is paused.
@@ -59,10 +66,13 @@ ServiceHub::~ServiceHub() {
     if (gCurrent == this) gCurrent = previous_;
 }
 
-ServiceHub* ServiceHub::Current() { return gCurrent; }
+ServiceHub* ServiceHub::Current() {
+    return gCurrent;
+}
 
 std::unique_ptr<ServiceHub> ServiceHub::Start(engine::World& world, const engine::LaunchOptions& launch) {
-    sdk::SdkSettings settings = sdk::LoadSdkSettings(engine::DataDirectory::Path(), launch.sdkConfig, EngineLogger());
+    sdk::SdkSettings settings =
+        sdk::LoadSdkSettings(engine::DataDirectory::Path(), launch.sdkConfig, EngineLogger());
     Options options;
     options.headless = launch.headless;
     if (launch.seed) {

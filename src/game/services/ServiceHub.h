@@ -17,7 +17,7 @@ struct LaunchOptions;
 } // namespace engine
 
 class ServiceHub {
-public:
+  public:
     struct Options {
         /// Chooses the advertisement behaviour when the settings leave it open: watched to the end by
         /// itself when headless, waiting for the person in a window.
@@ -34,7 +34,8 @@ public:
     /// `settings` are expected to have been checked (LoadSdkSettings does it). The stand-ins keep their
     /// files in the current data directory.
     ServiceHub(engine::World& world, sdk::SdkSettings settings, Options options);
-    ServiceHub(engine::World& world, sdk::SdkSettings settings) : ServiceHub(world, std::move(settings), Options{}) {}
+    ServiceHub(engine::World& world, sdk::SdkSettings settings)
+        : ServiceHub(world, std::move(settings), Options{}) {}
     ~ServiceHub();
     ServiceHub(const ServiceHub&) = delete;
     ServiceHub& operator=(const ServiceHub&) = delete;
@@ -67,7 +68,7 @@ public:
     /// The context the stand-ins were made with.
     static sdk::Context MakeContext(engine::World& world, const Options& options);
 
-private:
+  private:
     engine::World& world_;
     sdk::LocalServices local_;
     sdk::AdMediation* ads_ = nullptr;

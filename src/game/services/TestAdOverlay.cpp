@@ -70,9 +70,13 @@ TestAdOverlay* TestAdOverlay::Create(engine::World& world, engine::Node* parent)
     return overlay;
 }
 
-void TestAdOverlay::Awake() { Refresh(); }
+void TestAdOverlay::Awake() {
+    Refresh();
+}
 
-void TestAdOverlay::Update() { Refresh(); }
+void TestAdOverlay::Update() {
+    Refresh();
+}
 
 void TestAdOverlay::Refresh() {
     const sdk::LocalAdMediation* ads = LocalAds();

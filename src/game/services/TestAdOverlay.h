@@ -12,7 +12,7 @@ class World;
 }
 
 class TestAdOverlay : public engine::ComponentOf<TestAdOverlay> {
-public:
+  public:
     /// Shown exactly while an advertisement is on screen.
     engine::Handle<engine::Node> panel;
     engine::Handle<engine::Text> countdown;
@@ -24,11 +24,11 @@ public:
     /// Above the transition overlay and every panel of the game.
     static constexpr int kSortingOrder = 30000;
 
-protected:
+  protected:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     void Refresh();
 
     int shownSeconds = -1;
@@ -37,7 +37,7 @@ private:
 
 /// A press target of the overlay: the close button, or the panel itself (a click on the advertisement).
 class TestAdButton : public engine::ComponentOf<TestAdButton>, public engine::IPointerHandler {
-public:
+  public:
     enum class Action { Close, Click };
     Action action = Action::Close;
 

@@ -30,8 +30,8 @@ TEST(BoardGeometry, RestPositionsFollowColumnRowParityAndOffset) {
         {3, 12, -1, 495, 482 - 25.5f - 184, 1300},
     };
     for (const auto& c : cases) {
-        auto p = RestPosition(kDefaults, TowerOffsetY(kDefaults), UnitHeight(kDefaults), 1.5f, c.column, c.row,
-                              c.startYOffset);
+        auto p = RestPosition(kDefaults, TowerOffsetY(kDefaults), UnitHeight(kDefaults), 1.5f, c.column,
+                              c.row, c.startYOffset);
         EXPECT_FLOAT_EQ(p.x, c.x) << c.column << "," << c.row;
         EXPECT_FLOAT_EQ(p.y, c.y) << c.column << "," << c.row;
         EXPECT_FLOAT_EQ(p.z, c.z) << c.column << "," << c.row;

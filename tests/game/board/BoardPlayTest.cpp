@@ -28,7 +28,9 @@ void FinishTurn(BoardScene& scene) {
     }
 }
 
-int Power(const Player* hero) { return hero->damage; }
+int Power(const Player* hero) {
+    return hero->damage;
+}
 
 TEST(BoardPlay, LaysOutTheLevelAndBecomesPlayableAfterItsBlocksRose) {
     BoardScene scene(2);
@@ -60,8 +62,10 @@ TEST(BoardPlay, BlocksRiseInTopRowFirstAndTheBoardUnlocksAtItsReadyTime) {
     tower->SetData(record, 77);
     EXPECT_TRUE(tower->finished);
     std::vector<float> startY;
-    for (Slot* s : tower->slots) startY.push_back(s->node()->LocalPosition().y);
-    EXPECT_FLOAT_EQ(startY[0], tower->slots[0]->originPosition.y - 3 * tower->rowOffset) << "entry: lowered by row - 7 rows";
+    for (Slot* s : tower->slots)
+        startY.push_back(s->node()->LocalPosition().y);
+    EXPECT_FLOAT_EQ(startY[0], tower->slots[0]->originPosition.y - 3 * tower->rowOffset)
+        << "entry: lowered by row - 7 rows";
     // Entry orders: the top row (blocks 1 and 2) first, then the bottom row; 0.15 s apart.
     scene.world.RunFor(0.1f);
     EXPECT_NE(tower->slots[1]->node()->LocalPosition().y, startY[1]) << "order 0 rises at once";
@@ -117,7 +121,8 @@ TEST(BoardPlay, ReplayRenewsOnlyTheChangedBlocksAndMakesNoNewObjects) {
     ASSERT_FALSE(tower->finished);
     ASSERT_EQ(tower->playerSlot, scene.Block(1));
     std::vector<std::size_t> made;
-    for (const auto& pool : tower->slotObjPools) made.push_back(pool->Made());
+    for (const auto& pool : tower->slotObjPools)
+        made.push_back(pool->Made());
     const std::size_t blocks = tower->slotPool.size();
     Slot* princessBlock = scene.Block(2);
     const engine::Vec3 princessAt = princessBlock->node()->LocalPosition();
@@ -149,8 +154,10 @@ TEST(BoardPlay, ReplayRenewsOnlyTheChangedBlocksAndMakesNoNewObjects) {
     EXPECT_EQ(scene.Block(1)->currentObj->damageText->text, "3");
     EXPECT_FALSE(scene.Block(1)->StatusChanged());
     EXPECT_EQ(tower->slotPool.size(), blocks);
-    for (std::size_t i = 0; i < made.size(); ++i) EXPECT_EQ(tower->slotObjPools[i]->Made(), made[i]) << i;
-    for (Slot* s : tower->slots) EXPECT_EQ(s->sortingGroup->sortingOrder, 0) << s->node()->Name();
+    for (std::size_t i = 0; i < made.size(); ++i)
+        EXPECT_EQ(tower->slotObjPools[i]->Made(), made[i]) << i;
+    for (Slot* s : tower->slots)
+        EXPECT_EQ(s->sortingGroup->sortingOrder, 0) << s->node()->Name();
 }
 
 TEST(BoardPlay, MusicChangesOnlyBetweenTheFirstStyleAndTheOthers) {
@@ -184,13 +191,15 @@ TEST(BoardPlay, SmallerLevelsReuseBlocksAndOccupants) {
     Tower* tower = scene.tower();
     const std::size_t blocks = tower->slotPool.size();
     std::size_t occupants = 0;
-    for (const auto& pool : tower->slotObjPools) occupants += pool->Made();
+    for (const auto& pool : tower->slotObjPools)
+        occupants += pool->Made();
     for (int level : {0, 2, 3}) {
         tower->SetData(*LoadLevelData(level), level);
         ASSERT_TRUE(scene.RunUntilReady(5));
     }
     std::size_t after = 0;
-    for (const auto& pool : tower->slotObjPools) after += pool->Made();
+    for (const auto& pool : tower->slotObjPools)
+        after += pool->Made();
     EXPECT_EQ(tower->slotPool.size(), blocks);
     EXPECT_EQ(after, occupants + 1) << "only the princess, whom level 4 had not, is new";
     for (Slot* s : tower->slotPool) {
@@ -212,11 +221,8 @@ TEST(BoardPlay, FirstLevelsCanBeWon) {
         int heroPower;
     };
     const Case cases[] = {
-        {0, {{0, 0.9f}}, 15},
-        {1, {{1, -1.9f}, {1, 1.9f}}, 19},
-        {2, {{0, 0.9f}}, 13},
-        {3, {{0, 0.9f}, {1, 0.9f}}, 5},
-        {4, {{2, -0.9f}, {1, 1.9f}}, 17},
+        {0, {{0, 0.9f}}, 15},           {1, {{1, -1.9f}, {1, 1.9f}}, 19}, {2, {{0, 0.9f}}, 13},
+        {3, {{0, 0.9f}, {1, 0.9f}}, 5}, {4, {{2, -0.9f}, {1, 1.9f}}, 17},
     };
     for (const Case& c : cases) {
         BoardScene scene(c.level);

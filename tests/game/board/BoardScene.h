@@ -26,13 +26,14 @@ namespace board_test {
 inline constexpr int kTestLevel = 900;
 
 class BoardScene {
-public:
+  public:
     /// Plays `level`; with `record` (level JSON), plays that record as level kTestLevel instead.
     explicit BoardScene(int level, const char* record = nullptr) {
         if (record) {
             const auto root = world.DataDir() / "test-assets";
             std::filesystem::create_directories(root / "LevelData");
-            EXPECT_TRUE(engine::WriteFileAtomically(root / (LevelResourcePath(kTestLevel) + ".json"), std::string(record)));
+            EXPECT_TRUE(engine::WriteFileAtomically(root / (LevelResourcePath(kTestLevel) + ".json"),
+                                                    std::string(record)));
             auto roots = engine::Resources::Roots();
             roots.insert(roots.begin(), root);
             engine::Resources::SetRoots(roots);
@@ -60,13 +61,16 @@ public:
     bool InputBlocked() const {
         const GameManager* manager = GameManager::instance();
         const ChangeScene* overlay = manager ? manager->changeScene.get() : nullptr;
-        return overlay && overlay->bg && overlay->bg->raycastTarget && overlay->bg->node()->ActiveInHierarchy();
+        return overlay && overlay->bg && overlay->bg->raycastTarget &&
+               overlay->bg->node()->ActiveInHierarchy();
     }
     /// Runs until the board takes drags (and no transition shields it).
     bool RunUntilReady(float maxSeconds) {
         return world.RunUntil(
-            [&] { return world.scenes().ActiveSceneIndex() == kGameScene && tower() && !tower()->finished &&
-                         !tower()->locked && !InputBlocked(); },
+            [&] {
+                return world.scenes().ActiveSceneIndex() == kGameScene && tower() && !tower()->finished &&
+                       !tower()->locked && !InputBlocked();
+            },
             maxSeconds);
     }
 
@@ -120,11 +124,13 @@ inline void DragBlock(BoardScene& scene, int index, float steps) {
     ASSERT_NE(s, nullptr) << index;
     const GameManager* manager = GameManager::instance();
     const float pixelsPerUnit = engine::Camera::Main(&scene.world)->PixelsPerUnit(scene.render.Height());
-    const float pixelsPerStep = scene.tower()->unitHeight / 100 * manager->scaleRatio / manager->heightRatio * pixelsPerUnit;
+    const float pixelsPerStep =
+        scene.tower()->unitHeight / 100 * manager->scaleRatio / manager->heightRatio * pixelsPerUnit;
     scene.Press(scene.CentreOf(s));
     const float start = scene.pointer.y;
     scene.MoveBy(steps > 0 ? -12.0f : 12.0f);
-    for (int k = 1; k <= 4; ++k) scene.MoveTo(start - steps * pixelsPerStep * static_cast<float>(k) / 4);
+    for (int k = 1; k <= 4; ++k)
+        scene.MoveTo(start - steps * pixelsPerStep * static_cast<float>(k) / 4);
     scene.Release();
 }
 

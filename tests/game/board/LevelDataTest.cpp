@@ -56,22 +56,29 @@ TEST(LevelData, RejectsMalformedRecordsNamingFileAndFault) {
         {"", "not valid JSON"},
         {R"([1,2])", "expected an object"},
         {R"({"rowDatas":{}})", "rowDatas: expected an array"},
-        {R"({"rowDatas":[{"slotDatas":[{"characterType":1,"X":"3"}]}]})", "slotDatas[0].X: expected an integer"},
-        {R"({"rowDatas":[{"slotDatas":[{"characterType":1,"X":2.5}]}]})", "slotDatas[0].X: expected an integer"},
-        {R"({"rowDatas":[{"slotDatas":[{"characterType":1,"damage":true}]}]})", "damage: expected an integer"},
-        {R"({"rowDatas":[{"slotDatas":[{"characterType":1,"shield":null}]}]})", "shield: expected an integer"},
-        {R"({"rowDatas":[{"slotDatas":[{"characterType":1,"Id":4294967296}]}]})", "does not fit a 32-bit integer"},
+        {R"({"rowDatas":[{"slotDatas":[{"characterType":1,"X":"3"}]}]})",
+         "slotDatas[0].X: expected an integer"},
+        {R"({"rowDatas":[{"slotDatas":[{"characterType":1,"X":2.5}]}]})",
+         "slotDatas[0].X: expected an integer"},
+        {R"({"rowDatas":[{"slotDatas":[{"characterType":1,"damage":true}]}]})",
+         "damage: expected an integer"},
+        {R"({"rowDatas":[{"slotDatas":[{"characterType":1,"shield":null}]}]})",
+         "shield: expected an integer"},
+        {R"({"rowDatas":[{"slotDatas":[{"characterType":1,"Id":4294967296}]}]})",
+         "does not fit a 32-bit integer"},
         {R"({"rowDatas":[{"slotDatas":[{"characterType":1},{"characterType":14}]}]})",
          "slotDatas[1].characterType: 14 is outside 0..13"},
         {R"({"rowDatas":[{"slotDatas":[{"characterType":1},{"characterType":-1}]}]})", "-1 is outside 0..13"},
-        {R"({"rowDatas":[{"slotDatas":[{"characterType":1,"bonusRatio":"0.5"}]}]})", "bonusRatio: expected a number"},
+        {R"({"rowDatas":[{"slotDatas":[{"characterType":1,"bonusRatio":"0.5"}]}]})",
+         "bonusRatio: expected a number"},
         {R"({"rowDatas":[{"slotDatas":[{"characterType":1,"bonusRatio":1e39}]}]})",
          "bonusRatio: expected a finite number"},
         {R"({"rowDatas":[{"slotDatas":[{"characterType":1}]},{"slotDatas":[7]}]})",
          "rowDatas[1].slotDatas[0]: expected an object"},
         {R"({})", "the record has no rows"},
         {R"({"rowDatas":[]})", "the record has no rows"},
-        {R"({"rowDatas":[{"slotDatas":[]},{"slotDatas":[{"characterType":1}]}]})", "the first row has no blocks"},
+        {R"({"rowDatas":[{"slotDatas":[]},{"slotDatas":[{"characterType":1}]}]})",
+         "the first row has no blocks"},
         {R"({"rowDatas":[{}]})", "the first row has no blocks"},
         {R"({"rowDatas":[{"slotDatas":[{"characterType":0}]}]})", "exactly one Player block, found 0"},
         {R"({"rowDatas":[{"slotDatas":[{"characterType":1}]},{"slotDatas":[{"characterType":1}]}]})",
@@ -89,14 +96,15 @@ TEST(LevelData, RejectsMalformedRecordsNamingFileAndFault) {
 
 TEST(LevelData, UnknownFieldsAreReportedButDoNotRejectTheRecord) {
     engine::LogCapture log;
-    auto level = ParseLevelData(R"({"rowDatas":[{"slotDatas":[{"characterType":1,"damge":3}]}]})", "typo.json");
+    auto level =
+        ParseLevelData(R"({"rowDatas":[{"slotDatas":[{"characterType":1,"damge":3}]}]})", "typo.json");
     ASSERT_TRUE(level);
     EXPECT_EQ(level->rowDatas[0].slotDatas[0].damage, 0);
     EXPECT_TRUE(log.Contains("typo.json: rowDatas[0].slotDatas[0].damge: unknown field")) << log.Text();
 }
 
 class LevelFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::random_device rd;
         root = std::filesystem::temp_directory_path() / ("spire-levels-" + std::to_string(rd()));
@@ -108,7 +116,8 @@ protected:
         std::filesystem::remove_all(root);
     }
     void Write(int n, const char* text) {
-        ASSERT_TRUE(engine::WriteFileAtomically(root / "LevelData" / ("LevelData " + std::to_string(n) + ".json"), text));
+        ASSERT_TRUE(engine::WriteFileAtomically(
+            root / "LevelData" / ("LevelData " + std::to_string(n) + ".json"), text));
     }
     std::filesystem::path root;
 };
@@ -134,7 +143,8 @@ TEST(LevelData, AuthoredFirstLevelsLoad) {
         auto level = LoadLevelData(n);
         ASSERT_TRUE(level) << "level " << n << ": " << log.Text();
         std::size_t blocks = 0;
-        for (const auto& row : level->rowDatas) blocks += row.slotDatas.size();
+        for (const auto& row : level->rowDatas)
+            blocks += row.slotDatas.size();
         // In the tutorial levels (0 and 1) only block n moves, so they need at least n + 1 blocks.
         if (n <= 1) {
             EXPECT_GT(blocks, static_cast<std::size_t>(n)) << "level " << n;

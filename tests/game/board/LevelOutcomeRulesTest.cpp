@@ -15,15 +15,16 @@ TEST(LevelOutcomeRules, CheckWinReadsBlocksInBoardOrder) {
         bool won;
     };
     const Case cases[] = {
-        {{F::Nothing, F::Nothing}, true},               // only items (or nothing) left
+        {{F::Nothing, F::Nothing}, true}, // only items (or nothing) left
         {{}, true},
         {{F::Nothing, F::Monster}, false},
-        {{F::FreedPrincess, F::Monster}, true},         // her block comes first
+        {{F::FreedPrincess, F::Monster}, true}, // her block comes first
         {{F::Monster, F::FreedPrincess}, false},
         {{F::Nothing, F::LockedPrincess}, false},
         {{F::LockedPrincess, F::FreedPrincess}, false}, // the first princess decides
     };
-    for (const auto& c : cases) EXPECT_EQ(CheckWin(c.blocks, [](F f) { return f; }), c.won);
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckWin(c.blocks, [](F f) { return f; }), c.won);
 }
 
 TEST(LevelOutcomeRules, ReportsOfAVictory) {
@@ -34,7 +35,8 @@ TEST(LevelOutcomeRules, ReportsOfAVictory) {
     EXPECT_EQ(CheckpointEvent(15), std::nullopt);
     EXPECT_EQ(LevelText(5), "005");
     EXPECT_EQ(LevelText(1234), "1234");
-    for (int streak : {0, 3, 5, 9}) EXPECT_FALSE(ForceHome(streak)) << streak;
+    for (int streak : {0, 3, 5, 9})
+        EXPECT_FALSE(ForceHome(streak)) << streak;
     EXPECT_TRUE(ForceHome(4)) << "the fifth victory";
     EXPECT_TRUE(ReportsTutorialCompletion(0));
     EXPECT_TRUE(ReportsTutorialCompletion(2));

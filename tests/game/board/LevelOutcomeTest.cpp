@@ -248,7 +248,8 @@ TEST(LevelOutcome, AWonLevelIsNotSkipped) {
             // Late in the turn, as the hero proposes: the advertisement ends after the victory.
             ASSERT_TRUE(game.world().RunUntil([&] { return tower->cauHon; }, 10));
             game.Tap("GameCanvas/SkipButton");
-            EXPECT_EQ(game.AttributionCount("af_rewarded_ad_eligible"), 1) << "a skip during the turn is taken";
+            EXPECT_EQ(game.AttributionCount("af_rewarded_ad_eligible"), 1)
+                << "a skip during the turn is taken";
         }
         ASSERT_TRUE(game.world().RunUntil([&] { return tower->finished; }, 20));
         ASSERT_TRUE(tower->checkWin());
@@ -261,7 +262,8 @@ TEST(LevelOutcome, AWonLevelIsNotSkipped) {
         game.world().RunFor(4);
         EXPECT_EQ(game.record().CurrentLevelId(), board_test::kTestLevel + 1) << "only the victory counted";
         EXPECT_EQ(outcome_test::Saved().currentLevelId, board_test::kTestLevel + 1);
-        EXPECT_EQ(tower->currentLevelId, board_test::kTestLevel) << "the won board stays until next is pressed";
+        EXPECT_EQ(tower->currentLevelId, board_test::kTestLevel)
+            << "the won board stays until next is pressed";
         EXPECT_TRUE(tower->finished);
         EXPECT_TRUE(game.victory()->node()->ActiveSelf());
     }
@@ -291,7 +293,8 @@ TEST(LevelOutcome, HomeWaitsForTheVictoryPanel) {
     EXPECT_EQ(game.world().scenes().ActiveSceneIndex(), kGameScene);
 
     game.Tap(std::string(outcome_test::kVictoryWindow) + "VictoryHomeButton");
-    EXPECT_TRUE(game.world().RunUntil([&] { return game.world().scenes().ActiveSceneIndex() == kHomeScene; }, 3));
+    EXPECT_TRUE(
+        game.world().RunUntil([&] { return game.world().scenes().ActiveSceneIndex() == kHomeScene; }, 3));
 }
 
 // While the first level's explanation has stopped the game clock, the skip waits: a next level laid out then

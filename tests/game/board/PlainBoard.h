@@ -27,10 +27,10 @@ struct PlainBlock {
 };
 
 class PlainBoard {
-public:
+  public:
     /// A block in `column` and row number `row`, resting at height `height`, holding `kind`.
-    PlainBlock& Add(std::string name, int column, int row, int height, EObject kind = EObject::Empty, int damage = 0,
-                    float ratio = 0) {
+    PlainBlock& Add(std::string name, int column, int row, int height, EObject kind = EObject::Empty,
+                    int damage = 0, float ratio = 0) {
         PlainBlock& b = blocks.emplace_back();
         b.name = std::move(name);
         b.originPositionID = {column, row};
@@ -41,9 +41,9 @@ public:
         b.slotData.damage = damage;
         b.slotData.bonusRatio = ratio;
         BoardLayout layout;
-        b.originPosition = BoardGeometry::RestPosition(layout, BoardGeometry::TowerOffsetY(layout),
-                                                       BoardGeometry::UnitHeight(layout), 1.5f, column, row,
-                                                       height - row);
+        b.originPosition =
+            BoardGeometry::RestPosition(layout, BoardGeometry::TowerOffsetY(layout),
+                                        BoardGeometry::UnitHeight(layout), 1.5f, column, row, height - row);
         if (kind != EObject::Empty) {
             PlainOccupant& o = occupants.emplace_back();
             o.characterType = kind;
@@ -59,13 +59,14 @@ public:
 
     static std::vector<std::string> Names(const std::vector<PlainBlock*>& list) {
         std::vector<std::string> names;
-        for (const auto* b : list) names.push_back(b->name);
+        for (const auto* b : list)
+            names.push_back(b->name);
         return names;
     }
 
     std::vector<PlainBlock*> slots; ///< board order: as added
 
-private:
+  private:
     std::deque<PlainBlock> blocks;
     std::deque<PlainOccupant> occupants;
 };

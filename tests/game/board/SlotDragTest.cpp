@@ -168,7 +168,8 @@ TEST_F(Crossings, ATapLeavesTheBlocksItCarriedBeforeWhereTheyNowStand) {
 int Started(const Slot::Clip& clip) {
     int n = 0;
     for (const auto& voice : SoundManager::instance()->asPool)
-        if (const engine::AudioSource* v = voice.get(); v && v->clip == clip && v->IsPlaying() && v->Time() < 1.5f / 60)
+        if (const engine::AudioSource* v = voice.get();
+            v && v->clip == clip && v->IsPlaying() && v->Time() < 1.5f / 60)
             ++n;
     return n;
 }
@@ -188,8 +189,7 @@ TEST_F(Crossings, TheTapSoundStartsTheDragAndTheMatchSoundFollowsTheGroupInTheWa
         const char* what;
     };
     for (Step s : {Step{0.25f, 0, "the hanging block is left behind: the lifted group is unchanged"},
-                   Step{0.75f, 0, "no whole height crossed"},
-                   Step{1.5f, 1, "J joins the lifted group at 13"},
+                   Step{0.75f, 0, "no whole height crossed"}, Step{1.5f, 1, "J joins the lifted group at 13"},
                    Step{1.8f, 0, "no whole height crossed"},
                    Step{0.4f, 0, "J is dropped on the way down: the pushed group is unchanged"}}) {
         DragTo(s.steps);

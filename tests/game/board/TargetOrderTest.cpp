@@ -9,8 +9,12 @@ namespace {
 TargetFacts Fight(int damage, float ratio = 0) {
     return {EObject::Monster, true, damage, ratio, damage, ratio};
 }
-TargetFacts Item(EObject kind, int damage, float ratio = 0) { return {kind, false, damage, ratio, damage, ratio}; }
-TargetFacts Princess(int damage) { return {EObject::RescueTarget, true, -damage, 0, damage, 0}; }
+TargetFacts Item(EObject kind, int damage, float ratio = 0) {
+    return {kind, false, damage, ratio, damage, ratio};
+}
+TargetFacts Princess(int damage) {
+    return {EObject::RescueTarget, true, -damage, 0, damage, 0};
+}
 
 TEST(TargetOrder, ComparisonTable) {
     struct Case {

@@ -205,8 +205,8 @@ TEST(Tutorial, TheSwipingHandNeverCoversTheHint) {
             const PixelBox hint = DrawnBox(frame, guide->contentText->node());
             ASSERT_TRUE(hint.any);
             handSeen = handSeen || hand.any;
-            EXPECT_FALSE(hand.Overlaps(hint)) << "frame " << step << ": hand " << hand.top << ".." << hand.bottom
-                                              << ", hint " << hint.top << ".." << hint.bottom;
+            EXPECT_FALSE(hand.Overlaps(hint)) << "frame " << step << ": hand " << hand.top << ".."
+                                              << hand.bottom << ", hint " << hint.top << ".." << hint.bottom;
         }
         EXPECT_TRUE(handSeen);
     }

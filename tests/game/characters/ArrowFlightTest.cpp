@@ -40,7 +40,8 @@ TEST(ArrowFlight, StrikesHalfAScaleBeforeTheTargetFromEitherSide) {
         const float flown = std::abs(arrow.position.x);
         const float perFrame = std::abs(c.targetX) / arrow.duration / 60.0f;
         EXPECT_GE(flown, reach) << c.targetX;
-        EXPECT_LT(flown, reach + perFrame + 1e-4f) << "strikes in the first frame past the reach " << c.targetX;
+        EXPECT_LT(flown, reach + perFrame + 1e-4f)
+            << "strikes in the first frame past the reach " << c.targetX;
     }
 }
 
@@ -100,7 +101,8 @@ TEST(MuiTen, FliesUprightAlongItsArcAndWoundsByTheCarriedPowersMagnitude) {
             const engine::Vec3 along = m.TransformVector({1, 0, 0});
             const engine::Vec3 top = m.TransformVector({0, 1, 0});
             const engine::Vec3 v = arrow->flight.velocity;
-            EXPECT_NEAR(std::atan2(along.y, along.x), std::atan2(v.y, v.x), 0.2f) << what << " frame " << frames;
+            EXPECT_NEAR(std::atan2(along.y, along.x), std::atan2(v.y, v.x), 0.2f)
+                << what << " frame " << frames;
             EXPECT_GT(top.y, 0) << what << " frame " << frames;
             world.Step();
             ++frames;

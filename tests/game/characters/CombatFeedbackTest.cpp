@@ -32,7 +32,8 @@ TEST(DamageFlyText, LandsAfterHalfASecondThenHides) {
     EXPECT_EQ(f.fly->text->fontSize, 4) << "a tenth of the source label's size";
     EXPECT_EQ(f.fly->text->color, engine::Color::Red());
     f.world.Step(15);
-    EXPECT_NEAR(f.fly->node()->WorldPosition().y, 4 * 0.0625f, 1e-3f) << "in-quart: a sixteenth of the way at half time";
+    EXPECT_NEAR(f.fly->node()->WorldPosition().y, 4 * 0.0625f, 1e-3f)
+        << "in-quart: a sixteenth of the way at half time";
     f.world.Step(14);
     EXPECT_EQ(landed, 0);
     f.world.Step(1);

@@ -15,23 +15,23 @@ TEST(CombatRules, FightRule) {
         bool win;
     };
     const Case cases[] = {
-        {{10, 0}, {10, 0}, false},          // equal strength loses
+        {{10, 0}, {10, 0}, false}, // equal strength loses
         {{10, 0}, {9, 0}, true},
-        {{5, 3}, {7, 0}, true},             // the hero's shield counts
-        {{8, 0}, {5, 3}, false},            // and the opponent's
+        {{5, 3}, {7, 0}, true},  // the hero's shield counts
+        {{8, 0}, {5, 3}, false}, // and the opponent's
         {{9, 0}, {5, 3}, true},
-        {{6, 0}, {-5, 0}, true},            // a negative opponent is compared by its magnitude
+        {{6, 0}, {-5, 0}, true}, // a negative opponent is compared by its magnitude
         {{5, 0}, {-5, 0}, false},
         {{4, 2}, {-5, 0}, true},
-        {{1, 0}, {0, 0}, true},             // a percentage opponent has strength 0 plus its shield
+        {{1, 0}, {0, 0}, true}, // a percentage opponent has strength 0 plus its shield
         {{0, 0}, {0, 0}, false},
-        {{1, 0}, {100, 0, false}, true},    // an item is always taken
+        {{1, 0}, {100, 0, false}, true}, // an item is always taken
         {{0, 0}, {-100, 5, false}, true},
         {{INT_MAX, 0}, {INT_MIN, 0}, false}, // magnitudes beyond the 32-bit range still compare
     };
     for (const auto& c : cases)
-        EXPECT_EQ(HeroWins(c.hero, c.opponent), c.win)
-            << c.hero.damage << "+" << c.hero.shield << " vs " << c.opponent.damage << "+" << c.opponent.shield;
+        EXPECT_EQ(HeroWins(c.hero, c.opponent), c.win) << c.hero.damage << "+" << c.hero.shield << " vs "
+                                                       << c.opponent.damage << "+" << c.opponent.shield;
 }
 
 TEST(CombatRules, StepDurationsAndEasings) {
@@ -42,13 +42,11 @@ TEST(CombatRules, StepDurationsAndEasings) {
     const Case cases[] = {
         {0, 2, {0.8f, Ease::InOutSine}}, // a single step
         {0, 3, {0.7f, Ease::InSine}},    // two steps: in, then out
-        {1, 3, {0.7f, Ease::OutSine}},
-        {0, 4, {0.7f, Ease::InSine}},
-        {1, 4, {0.5f, Ease::Linear}},
-        {2, 4, {0.7f, Ease::OutSine}},
-        {3, 6, {0.5f, Ease::Linear}},
+        {1, 3, {0.7f, Ease::OutSine}},   {0, 4, {0.7f, Ease::InSine}}, {1, 4, {0.5f, Ease::Linear}},
+        {2, 4, {0.7f, Ease::OutSine}},   {3, 6, {0.5f, Ease::Linear}},
     };
-    for (const auto& c : cases) EXPECT_EQ(StepFor(c.i, c.n), c.timing) << c.i << " of " << c.n;
+    for (const auto& c : cases)
+        EXPECT_EQ(StepFor(c.i, c.n), c.timing) << c.i << " of " << c.n;
     EXPECT_EQ(kFinalStep, (StepTiming{0.9f, Ease::InOutSine}));
 }
 
@@ -62,12 +60,12 @@ TEST(CombatRules, ShieldWearOncePerWalk) {
         Sound sound;
     };
     const Case cases[] = {
-        {false, 5, 7, 2, -3, true, Sound::Wear},   // 7 x 0.5 = 3.5, truncated to 3
-        {false, 5, -7, 2, -3, true, Sound::Wear},  // by magnitude
-        {false, 1, 6, 0, -3, true, Sound::Break},  // broken, not worn
-        {false, 4, 1, 4, 0, true, Sound::Wear},    // nothing to take, yet the shield is checked
-        {false, 0, 9, 0, 0, false, Sound::None},   // no shield: only the flag is set
-        {true, 5, 9, 5, 0, false, Sound::None},    // already worn in this walk
+        {false, 5, 7, 2, -3, true, Sound::Wear},  // 7 x 0.5 = 3.5, truncated to 3
+        {false, 5, -7, 2, -3, true, Sound::Wear}, // by magnitude
+        {false, 1, 6, 0, -3, true, Sound::Break}, // broken, not worn
+        {false, 4, 1, 4, 0, true, Sound::Wear},   // nothing to take, yet the shield is checked
+        {false, 0, 9, 0, 0, false, Sound::None},  // no shield: only the flag is set
+        {true, 5, 9, 5, 0, false, Sound::None},   // already worn in this walk
         {false, 3, INT_MIN, 0, -1073741824, true, Sound::Break},
     };
     for (const auto& c : cases) {
@@ -92,14 +90,11 @@ TEST(CombatRules, WinningBlowAgainstEachKindOfPower) {
         int amount;
     };
     const Case cases[] = {
-        {{10, 0}, 4, 0, Kind::Gain, 4},
-        {{10, 0}, 1, 0.5f, Kind::Gain, 1},
-        {{10, 0}, -4, 0, Kind::Pay, -4},
-        {{3, 2}, -4, 0, Kind::Pay, -4},   // strength 5 pays 4 (the shield absorbs later, in AddDamage)
-        {{3, 1}, -4, 0, Kind::Lost, 0},   // strength 4 would be used up
+        {{10, 0}, 4, 0, Kind::Gain, 4},    {{10, 0}, 1, 0.5f, Kind::Gain, 1}, {{10, 0}, -4, 0, Kind::Pay, -4},
+        {{3, 2}, -4, 0, Kind::Pay, -4},    // strength 5 pays 4 (the shield absorbs later, in AddDamage)
+        {{3, 1}, -4, 0, Kind::Lost, 0},    // strength 4 would be used up
         {{9, 0}, 0, -0.5f, Kind::Pay, -4}, // a percentage opponent takes its share, truncated
-        {{9, 0}, 0, 0.5f, Kind::Pay, 4},
-        {{0, 0}, 0, -0.5f, Kind::Lost, 0},
+        {{9, 0}, 0, 0.5f, Kind::Pay, 4},   {{0, 0}, 0, -0.5f, Kind::Lost, 0},
     };
     for (const auto& c : cases) {
         const WinningBlow b = HeroBlow(c.hero, c.damage, c.ratio);
@@ -160,7 +155,8 @@ TEST(CombatRules, ThornsAndHealers) {
         {true, 0.75f, 1, TrapAction::Nothing},   {true, 0.76f, 1, TrapAction::Rearm},
         {true, 1.0f, 1.5f, TrapAction::Nothing}, {false, 0.5f, 1, TrapAction::Nothing},
     };
-    for (const auto& c : cases) EXPECT_EQ(TrapCheck(c.acted, c.distance, c.scale), c.action) << c.distance;
+    for (const auto& c : cases)
+        EXPECT_EQ(TrapCheck(c.acted, c.distance, c.scale), c.action) << c.distance;
 }
 
 TEST(CombatRules, WeaponsChooseWalksAttacksLooksAndStrikes) {
@@ -170,9 +166,12 @@ TEST(CombatRules, WeaponsChooseWalksAttacksLooksAndStrikes) {
         AttackSet attack;
     };
     const Case cases[] = {
-        {EObject::Sword, WalkSet::Sword, AttackSet::Weapon}, {EObject::Axe, WalkSet::Axe, AttackSet::Weapon},
-        {EObject::Empty, WalkSet::EmptyHand, AttackSet::Hand}, {EObject::Glove, WalkSet::EmptyHand, AttackSet::Glove},
-        {EObject::Stick, WalkSet::EmptyHand, AttackSet::Stick}, {EObject::Bow, WalkSet::DefaultWalk, AttackSet::KeepPrevious},
+        {EObject::Sword, WalkSet::Sword, AttackSet::Weapon},
+        {EObject::Axe, WalkSet::Axe, AttackSet::Weapon},
+        {EObject::Empty, WalkSet::EmptyHand, AttackSet::Hand},
+        {EObject::Glove, WalkSet::EmptyHand, AttackSet::Glove},
+        {EObject::Stick, WalkSet::EmptyHand, AttackSet::Stick},
+        {EObject::Bow, WalkSet::DefaultWalk, AttackSet::KeepPrevious},
         {EObject::Fruit, WalkSet::DefaultWalk, AttackSet::KeepPrevious},
     };
     for (const auto& c : cases) {
@@ -197,7 +196,8 @@ TEST(CombatRules, WeaponsChooseWalksAttacksLooksAndStrikes) {
         {EObject::Stick, 3, Hand::Stick, 2, Glove::Keep, EObject::Stick, true},
         {EObject::Bow, 1, Hand::Bow, -1, Glove::Keep, EObject::Empty, true}, // shown, but fights bare-handed
         {EObject::Glove, 1, Hand::Empty, -1, Glove::Glove, EObject::Glove, true},
-        {EObject::Empty, 0, Hand::Empty, -1, Glove::Empty, EObject::Empty, false}, // the reset of a cleared level
+        {EObject::Empty, 0, Hand::Empty, -1, Glove::Empty, EObject::Empty,
+         false}, // the reset of a cleared level
         {EObject::Fruit, 1, Hand::Keep, -1, Glove::Keep, EObject::Fruit, true},
     };
     for (const auto& c : looks) {

@@ -316,7 +316,8 @@ TEST(Player, ABeatenMonstersPowerHasLandedBeforeTheNextFightIsDecided) {
             int powerAtSecondFight = -1;
             while (!TurnOver(scene) && scene.world.clock().Time() < 60) {
                 scene.world.Step();
-                if (powerAtSecondFight < 0 && hero->enemyObj.get() == second) powerAtSecondFight = hero->damage;
+                if (powerAtSecondFight < 0 && hero->enemyObj.get() == second)
+                    powerAtSecondFight = hero->damage;
             }
             EXPECT_EQ(powerAtSecondFight, 9) << attack;
             EXPECT_TRUE(tower->finished && tower->checkWin()) << attack;

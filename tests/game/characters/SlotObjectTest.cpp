@@ -36,8 +36,9 @@ TEST(SlotObject, SetDataWritesTheLabelsAndMakesTheObjectLive) {
         const char* power;
         bool shieldShown;
     };
-    for (Case c : {Case{0, 0, 0, "0%", false}, Case{0, 0.3f, 0, "+30%", false}, Case{0, -0.25f, 0, "-25%", false},
-                   Case{5, 0, 2, "5", true}, Case{-4, 0.5f, 0, "-4", false}}) {
+    for (Case c :
+         {Case{0, 0, 0, "0%", false}, Case{0, 0.3f, 0, "+30%", false}, Case{0, -0.25f, 0, "-25%", false},
+          Case{5, 0, 2, "5", true}, Case{-4, 0.5f, 0, "-4", false}}) {
         o.obj->AddDamage(1); // a change, so SetData has something to clear
         o.obj->SetData(c.damage, c.ratio, c.shield);
         EXPECT_EQ(o.Power(), c.power);

@@ -1,5 +1,5 @@
-#include "game/core/EDecor.h"
 #include "game/core/Extension.h"
+#include "game/core/EDecor.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,20 @@ TEST(ExtensionTest, AddDotGroupsThousandsWithFullStops) {
         std::int32_t value;
         const char* text;
     } cases[] = {
-        {0, "0"},          {7, "7"},           {999, "999"},          {1000, "1.000"},
-        {12500, "12.500"}, {999999, "999.999"}, {1234567, "1.234.567"}, {-999, "-999"},
-        {-2500, "-2.500"}, {Max, "2.147.483.647"}, {Min, "-2.147.483.648"},
+        {0, "0"},
+        {7, "7"},
+        {999, "999"},
+        {1000, "1.000"},
+        {12500, "12.500"},
+        {999999, "999.999"},
+        {1234567, "1.234.567"},
+        {-999, "-999"},
+        {-2500, "-2.500"},
+        {Max, "2.147.483.647"},
+        {Min, "-2.147.483.648"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Extension::AddDot(c.value), c.text) << c.value;
+    for (const auto& c : cases)
+        EXPECT_EQ(Extension::AddDot(c.value), c.text) << c.value;
 }
 
 TEST(ExtensionTest, ConvertToSttFillsZerosBetweenSignAndDigits) {
@@ -28,9 +37,9 @@ TEST(ExtensionTest, ConvertToSttFillsZerosBetweenSignAndDigits) {
         std::int32_t number, length;
         const char* text;
     } cases[] = {
-        {7, 4, "0007"}, {12345, 4, "12345"}, {-7, 4, "-0007"}, {5, 3, "005"},  {120, 3, "120"},
-        {0, 3, "000"},  {1000, 3, "1000"},   {-3, 3, "-003"},  {42, 0, "42"},  {42, -5, "42"},
-        {Min, 3, "-2147483648"}, {Max, 12, "002147483647"},
+        {7, 4, "0007"},  {12345, 4, "12345"}, {-7, 4, "-0007"},        {5, 3, "005"},
+        {120, 3, "120"}, {0, 3, "000"},       {1000, 3, "1000"},       {-3, 3, "-003"},
+        {42, 0, "42"},   {42, -5, "42"},      {Min, 3, "-2147483648"}, {Max, 12, "002147483647"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Extension::ConvertToStt(c.number, c.length), c.text) << c.number << " / " << c.length;
@@ -54,13 +63,13 @@ TEST(ExtensionTest, LineIntersectionOfSegments) {
         bool crosses;
         Point at;
     } cases[] = {
-        {{0, 0}, {4, 4}, {0, 4}, {4, 0}, true, {2, 2}},    // an X
-        {{0, 0}, {4, 0}, {1, -1}, {1, 3}, true, {1, 0}},   // perpendicular
-        {{0, 0}, {4, 0}, {4, 0}, {4, 5}, true, {4, 0}},    // touching at an end
-        {{0, 0}, {4, 0}, {0, 1}, {4, 1}, false, {}},       // parallel
-        {{0, 0}, {4, 0}, {2, 0}, {6, 0}, false, {}},       // collinear, overlapping
-        {{0, 0}, {1, 1}, {3, 0}, {0, 3}, false, {}},       // lines cross beyond the first segment
-        {{0, 0}, {4, 4}, {5, 0}, {5, 1}, false, {}},       // lines cross beyond both segments
+        {{0, 0}, {4, 4}, {0, 4}, {4, 0}, true, {2, 2}},  // an X
+        {{0, 0}, {4, 0}, {1, -1}, {1, 3}, true, {1, 0}}, // perpendicular
+        {{0, 0}, {4, 0}, {4, 0}, {4, 5}, true, {4, 0}},  // touching at an end
+        {{0, 0}, {4, 0}, {0, 1}, {4, 1}, false, {}},     // parallel
+        {{0, 0}, {4, 0}, {2, 0}, {6, 0}, false, {}},     // collinear, overlapping
+        {{0, 0}, {1, 1}, {3, 0}, {0, 3}, false, {}},     // lines cross beyond the first segment
+        {{0, 0}, {4, 4}, {5, 0}, {5, 1}, false, {}},     // lines cross beyond both segments
     };
     for (const auto& c : cases) {
         Point at{-99, -99};

@@ -87,8 +87,8 @@ TEST(GameManager, StartUpTimeline) {
     struct Sample {
         float t, logo, bg;
     };
-    const Sample samples[] = {{0.1f, 0.0f, 0.0f},   {0.25f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.25f},
-                              {0.75f, 0.5f, 0.5f},  {1.0f, 1.0f, 0.75f}, {1.2f, 1.0f, 0.95f}};
+    const Sample samples[] = {{0.1f, 0.0f, 0.0f},  {0.25f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.25f},
+                              {0.75f, 0.5f, 0.5f}, {1.0f, 1.0f, 0.75f}, {1.2f, 1.0f, 0.95f}};
     for (const Sample& s : samples) {
         game.RunTo(s.t);
         EXPECT_NEAR(game.LogoAlpha(), s.logo, 0.02f) << "logo at " << s.t;
@@ -264,7 +264,8 @@ TEST(GameManager, SpanCountsLocalTimeFrom2022) {
                           {2024, 3, 1, 0, 0, 1, hours(24 * (365 + 365 + 60)) + milliseconds(1000)},
                           {2021, 12, 31, 23, 0, 0, hours(-1)}};
     for (const Case& c : cases) {
-        EXPECT_EQ(GameManager::SpanOf(c.y, c.mo, c.d, c.h, c.mi, c.s), c.span) << c.y << "-" << c.mo << "-" << c.d;
+        EXPECT_EQ(GameManager::SpanOf(c.y, c.mo, c.d, c.h, c.mi, c.s), c.span)
+            << c.y << "-" << c.mo << "-" << c.d;
     }
     // The live value reads the injected date in local time.
     Game game;
@@ -331,14 +332,16 @@ TEST(GameManager, OverlayLogoGlidesOntoTheTitle) {
         Game game(w, h);
         // Centre the logo picture on its anchor, so the picture's centre is the point that glides.
         game.overlay()->logo->node()->GetComponent<engine::RectTransform>()->pivot = {0.5f, 0.5f};
-        while (game.world.scenes().ActiveSceneIndex() != kHomeScene) game.Step(1);
+        while (game.world.scenes().ActiveSceneIndex() != kHomeScene)
+            game.Step(1);
         engine::Node* title = game.FindActive("Title");
         ASSERT_NE(title, nullptr);
         const float target = Logo::OverlayHeight(title->WorldPosition().y, game.manager()->scaleRatio);
         ASSERT_GT(target, 0.1f);
         // The glide begins in the title's first frame.
         int start = game.frames;
-        while (game.overlay()->LogoHeight() == 0.0f && game.frames < start + 5) game.Step(1);
+        while (game.overlay()->LogoHeight() == 0.0f && game.frames < start + 5)
+            game.Step(1);
         start = game.frames - 1;
         struct Sample {
             float t, fraction;
@@ -346,13 +349,13 @@ TEST(GameManager, OverlayLogoGlidesOntoTheTitle) {
         for (const Sample& s : {Sample{0.1f, 0.004f}, Sample{0.25f, 0.0625f}, Sample{0.5f, 0.5f},
                                 Sample{0.9f, 0.996f}, Sample{1.05f, 1.0f}}) {
             game.RunTo((static_cast<float>(start) + s.t * 60.0f) / 60.0f);
-            EXPECT_NEAR(game.overlay()->LogoHeight() / target, s.fraction, 0.01f) << w << "x" << h << " at " << s.t;
+            EXPECT_NEAR(game.overlay()->LogoHeight() / target, s.fraction, 0.01f)
+                << w << "x" << h << " at " << s.t;
         }
         const auto logoCentre = game.render.ScreenCentreOf(game.overlay()->logo->node());
         ASSERT_TRUE(logoCentre.has_value());
-        const engine::Vec3 titleOnScreen =
-            game.render.MainCamera()->WorldToScreenPoint(title->WorldPosition(), game.render.Width(),
-                                                         game.render.Height());
+        const engine::Vec3 titleOnScreen = game.render.MainCamera()->WorldToScreenPoint(
+            title->WorldPosition(), game.render.Width(), game.render.Height());
         EXPECT_NEAR(logoCentre->x, titleOnScreen.x, 1.0f) << w << "x" << h;
         EXPECT_NEAR(logoCentre->y, titleOnScreen.y, 1.0f) << w << "x" << h;
     }

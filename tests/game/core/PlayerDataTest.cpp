@@ -1,5 +1,5 @@
-#include "engine/io/Log.h"
 #include "game/core/PlayerData.h"
+#include "engine/io/Log.h"
 #include "game/core/SaveLoadSystem.h"
 
 #include "game/core/RecordTestSupport.h"
@@ -34,12 +34,9 @@ TEST(PlayerDataTest, AddCoinRefusesResultsBelowZero) {
     } cases[] = {
         {500, -500, true, 0},    // spending exactly what is owned
         {499, -500, false, 499}, // one coin short
-        {0, 0, true, 0},
-        {0, 100, true, 100},
-        {Max - 10, 10, true, Max},
-        {Max - 10, 11, false, Max - 10}, // would wrap past the largest value
-        {Max, Max, false, Max},
-        {5, Min, false, 5},
+        {0, 0, true, 0},           {0, 100, true, 100},
+        {Max - 10, 10, true, Max}, {Max - 10, 11, false, Max - 10}, // would wrap past the largest value
+        {Max, Max, false, Max},    {5, Min, false, 5},
         {Max, Min, false, Max}, // -1
         {0, -1, false, 0},
     };

@@ -16,7 +16,8 @@
 inline void PrintTo(const PlayerData::Values& v, std::ostream* os) {
     auto list = [&](const std::vector<std::int32_t>& l) {
         *os << '[';
-        for (std::size_t i = 0; i < l.size(); ++i) *os << (i ? "," : "") << l[i];
+        for (std::size_t i = 0; i < l.size(); ++i)
+            *os << (i ? "," : "") << l[i];
         *os << ']';
     };
     *os << "{coin " << v.coin << ", level " << v.currentLevelId << ", skin " << v.currentSkin << ", wall "

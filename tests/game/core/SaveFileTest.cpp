@@ -79,7 +79,8 @@ std::optional<Values> Read(const Bytes& bytes, NrbfError* error = nullptr) {
 
 void PutI32(Bytes& bytes, std::size_t at, std::int32_t v) {
     const auto u = static_cast<std::uint32_t>(v);
-    for (int i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<std::uint8_t>(u >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes.at(at + i) = static_cast<std::uint8_t>(u >> (8 * i));
 }
 
 // Builds streams by hand for the cases the formatter itself never writes.
@@ -129,7 +130,8 @@ TEST(SaveFileTest, FreshRecordHasTheDocumentedLayout) {
         {0x000, 0x00}, {0x011, 0x0C}, {0x05D, 0x05}, {0x3A3, 0x09}, {0x3BC, 0x04}, {0x46D, 0x01},
         {0x483, 0x01}, {0x499, 0x01}, {0x4AF, 0x01}, {0x4C5, 0x0F}, {0x4CF, 0x0B},
     };
-    for (const auto& r : records) EXPECT_EQ(bytes[r.offset], r.recordType) << "at " << r.offset;
+    for (const auto& r : records)
+        EXPECT_EQ(bytes[r.offset], r.recordType) << "at " << r.offset;
     // Every list of a fresh record points at the one shared empty array, id 8.
     for (std::size_t values : {0x460u, 0x476u, 0x48Cu, 0x4A2u, 0x4B8u}) {
         const Bytes expected{0x09, 0x08, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -177,19 +179,23 @@ Stream RecordClassHead(std::int32_t listBinaryType) {
     Stream s;
     s.Header().U8(12).I32(2).Text("Game");
     s.U8(5).I32(1).Text("PlayerData").I32(12);
-    for (const char* m : {"coin", "currentLevelId", "currentSkin", "wall", "chair", "wallHanging", "statue",
-                          "boughtSkins", "boughtWalls", "boughtChairs", "boughtWallHangings",
-                          "boughtStatues"})
+    for (const char* m :
+         {"coin", "currentLevelId", "currentSkin", "wall", "chair", "wallHanging", "statue", "boughtSkins",
+          "boughtWalls", "boughtChairs", "boughtWallHangings", "boughtStatues"})
         s.Text(m);
-    for (int i = 0; i < 7; ++i) s.U8(0);
-    for (int i = 0; i < 5; ++i) s.U8(static_cast<std::uint8_t>(listBinaryType));
-    for (int i = 0; i < 7; ++i) s.U8(8);
+    for (int i = 0; i < 7; ++i)
+        s.U8(0);
+    for (int i = 0; i < 5; ++i)
+        s.U8(static_cast<std::uint8_t>(listBinaryType));
+    for (int i = 0; i < 7; ++i)
+        s.U8(8);
     for (int i = 0; i < 5; ++i) {
         s.Text("System.Collections.Generic.List`1[[System.Int32, mscorlib]]");
         if (listBinaryType == 4) s.I32(2);
     }
     s.I32(2);
-    for (int i = 0; i < 7; ++i) s.I32(i + 1);
+    for (int i = 0; i < 7; ++i)
+        s.I32(i + 1);
     return s;
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 class Manager : public engine::ComponentOf<Manager>, public Singleton<Manager> {
-public:
+  public:
     int scene = -1;
 };
 } // namespace

@@ -85,29 +85,34 @@ TEST(Setting, RateOpensTheStorePageOnlyWithANetwork) {
 }
 
 TEST(Setting, DefaultRouteDetection) {
-    const std::string v4Header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
-    const std::string v6Loopback = "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
-                                   "00000000000000000000000000000000 ffffffff 00000001 00000000 00200200 lo\n";
+    const std::string v4Header =
+        "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+    const std::string v6Loopback =
+        "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+        "00000000000000000000000000000000 ffffffff 00000001 00000000 00200200 lo\n";
     struct Case {
         const char* name;
         std::string v4, v6;
         bool expected;
     };
     const Case cases[] = {
-        {"ipv4 default route", v4Header + "eth0\t00000000\t0100A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n", v6Loopback,
-         true},
+        {"ipv4 default route", v4Header + "eth0\t00000000\t0100A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n",
+         v6Loopback, true},
         {"only a local subnet", v4Header + "eth0\t0000A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n",
          v6Loopback, false},
-        {"default route that is down", v4Header + "eth0\t00000000\t0100A8C0\t0002\t0\t0\t100\t00000000\t0\t0\t0\n",
-         "", false},
-        {"loopback only", v4Header + "lo\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n", v6Loopback, false},
+        {"default route that is down",
+         v4Header + "eth0\t00000000\t0100A8C0\t0002\t0\t0\t100\t00000000\t0\t0\t0\n", "", false},
+        {"loopback only", v4Header + "lo\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n", v6Loopback,
+         false},
         {"ipv6 default route", v4Header,
-         "00000000000000000000000000000000 00 00000000000000000000000000000000 00 fe800000000000000000000000000001 "
+         "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+         "fe800000000000000000000000000001 "
          "00000400 00000001 00000000 00000003 wlan0\n",
          true},
         {"nothing readable", "", "", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(HasDefaultRoute(c.v4, c.v6), c.expected) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(HasDefaultRoute(c.v4, c.v6), c.expected) << c.name;
 }
 
 TEST(OnOffSetting, ShowsAndFlipsItsSwitch) {
@@ -207,11 +212,17 @@ TEST(AdaptingEventSystemDragThreshold, ThresholdFollowsDensity) {
         int referenceDpi;
         int pixels;
     };
-    const Case cases[] = {{420, 30, 100, 126}, {160, 30, 100, 48}, {100, 30, 100, 30},
+    const Case cases[] = {{420, 30, 100, 126},
+                          {160, 30, 100, 48},
+                          {100, 30, 100, 30},
                           // exact halves go to the even neighbour
-                          {25, 10, 100, 2},     {35, 10, 100, 4},  {45, 10, 100, 4}, {0, 30, 100, 0}};
+                          {25, 10, 100, 2},
+                          {35, 10, 100, 4},
+                          {45, 10, 100, 4},
+                          {0, 30, 100, 0}};
     for (const Case& c : cases) {
-        EXPECT_EQ(AdaptingEventSystemDragThreshold::PixelDragFor(c.dpi, c.referenceDrag, c.referenceDpi), c.pixels)
+        EXPECT_EQ(AdaptingEventSystemDragThreshold::PixelDragFor(c.dpi, c.referenceDrag, c.referenceDpi),
+                  c.pixels)
             << c.dpi << " dpi";
     }
 
@@ -228,8 +239,9 @@ TEST(AdaptingEventSystemDragThreshold, ThresholdFollowsDensity) {
     AdaptingEventSystemDragThreshold orphan;
     engine::LogCapture log;
     orphan.UpdatePixelDrag(300);
-    EXPECT_TRUE(log.Contains("Trying to set pixel drag for adapting to screen dpi, but there is no event system "
-                             "assigned to the script"));
+    EXPECT_TRUE(
+        log.Contains("Trying to set pixel drag for adapting to screen dpi, but there is no event system "
+                     "assigned to the script"));
     EXPECT_EQ(input.dragThreshold, 126);
 }
 

@@ -36,7 +36,9 @@ struct SoundScene {
     AudioSource* origin = nullptr;
 };
 
-int Frames(float seconds) { return static_cast<int>(std::lround(seconds * 60.0f)); }
+int Frames(float seconds) {
+    return static_cast<int>(std::lround(seconds * 60.0f));
+}
 
 } // namespace
 
@@ -104,11 +106,13 @@ TEST(SoundManager, PoolGrowsOnlyWhenEveryVoiceIsBusy) {
 
     const auto clip = Clip("hit", 0.5f);
     std::vector<AudioSource*> voices;
-    for (int i = 0; i < 5; ++i) voices.push_back(scene.manager->PlaySfx(clip));
+    for (int i = 0; i < 5; ++i)
+        voices.push_back(scene.manager->PlaySfx(clip));
     ASSERT_EQ(scene.manager->asPool.size(), 5u);
     EXPECT_EQ(voices[0], scene.origin);
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(scene.manager->asPool[static_cast<std::size_t>(i)].get(), voices[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(scene.manager->asPool[static_cast<std::size_t>(i)].get(),
+                  voices[static_cast<std::size_t>(i)]);
         EXPECT_TRUE(voices[static_cast<std::size_t>(i)]->IsPlaying()) << i;
         // copies are made beside the template voice
         EXPECT_EQ(voices[static_cast<std::size_t>(i)]->node()->Parent(), scene.origin->node()->Parent()) << i;
@@ -121,10 +125,12 @@ TEST(SoundManager, PoolGrowsOnlyWhenEveryVoiceIsBusy) {
 
     // After every sound ended, five more reuse the same five voices.
     world.RunFor(0.6f);
-    for (AudioSource* v : voices) EXPECT_FALSE(v->IsPlaying());
+    for (AudioSource* v : voices)
+        EXPECT_FALSE(v->IsPlaying());
     scene.manager->PlaySfxs({clip, clip, clip, clip, clip});
     EXPECT_EQ(scene.manager->asPool.size(), 5u);
-    for (AudioSource* v : voices) EXPECT_TRUE(v->IsPlaying());
+    for (AudioSource* v : voices)
+        EXPECT_TRUE(v->IsPlaying());
 }
 
 TEST(SoundManager, EffectsAreSkippedWhileSfxIsOff) {

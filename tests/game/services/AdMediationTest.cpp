@@ -59,7 +59,7 @@ TEST(AdMediationTest, ShowInterAdsRunsItsContinuationBeforeReturningAndAsksTheSd
 }
 
 TEST(AdMediationTest, ShowBannerAdsTrueChangesNothingAndFalseHidesTheBanner) {
-    Rig rig;  // the local ad service, which keeps the banner's state
+    Rig rig; // the local ad service, which keeps the banner's state
     rig.Boot();
     rig.world.RunFor(1);
     sdk::LocalAdMediation& ads = rig.Local().ads;
@@ -68,7 +68,7 @@ TEST(AdMediationTest, ShowBannerAdsTrueChangesNothingAndFalseHidesTheBanner) {
     EXPECT_FALSE(ads.Banner(unit)->visible);
     EXPECT_EQ(ads.Banner(unit)->background, 0x00000000u);
 
-    ads.ShowBanner(unit);  // as if something else had shown it
+    ads.ShowBanner(unit); // as if something else had shown it
     rig.Bridge().ShowBannerAds(true);
     rig.Bridge().ShowBannerAds();
     EXPECT_TRUE(ads.Banner(unit)->visible);
@@ -140,9 +140,11 @@ TEST(AdMediationTest, InterstitialLoadEventsAreMeasuredAndRewardedLoadFailuresAr
         if (e["name"].get<std::string>().rfind("ad", 0) == 0) adEvents.push_back(e["name"]);
     EXPECT_EQ(adEvents, (std::vector<std::string>{"ads_inter_fail", "ads_inter_fail", "ads_inter_load"}));
     // The failure's message is the parameter's name, without a value.
-    const auto fail = std::find_if(analytics.begin(), analytics.end(), [](const auto& e) { return e["name"] == "ads_inter_fail"; });
+    const auto fail = std::find_if(analytics.begin(), analytics.end(),
+                                   [](const auto& e) { return e["name"] == "ads_inter_fail"; });
     ASSERT_NE(fail, analytics.end());
-    EXPECT_EQ((*fail)["params"], nlohmann::ordered_json::parse(R"([{"name":"No fill","type":"string","value":null}])"));
+    EXPECT_EQ((*fail)["params"],
+              nlohmann::ordered_json::parse(R"([{"name":"No fill","type":"string","value":null}])"));
     const auto attribution = rig.AttributionNames();
     EXPECT_EQ(svctest::Count(attribution, "af_inters_api_called"), 1);
     EXPECT_EQ(svctest::Count(attribution, "af_rewarded_api_called"), 1);

@@ -17,11 +17,13 @@ TEST(AppsflyerManagerTest, EachEventCarriesOnlyItsOwnParametersInOrder) {
         const char* name;
         P params;
     } cases[] = {
-        {[] { AppsflyerManager::LevelAchievement(5, 120); }, "af_level_achieved", P{{"af_level", "5"}, {"af_score", "120"}}},
+        {[] { AppsflyerManager::LevelAchievement(5, 120); }, "af_level_achieved",
+         P{{"af_level", "5"}, {"af_score", "120"}}},
         {[] { AppsflyerManager::CompleteTutorial(2); }, "af_tutorial_completion",
          P{{"af_success", "true"}, {"af_tutorial_id", "2"}}},
         {[] { AppsflyerManager::SendInterReady(); }, "af_inters_api_called", P{}},
-        {[] { AppsflyerManager::LevelAchievement(0, -7); }, "af_level_achieved", P{{"af_level", "0"}, {"af_score", "-7"}}},
+        {[] { AppsflyerManager::LevelAchievement(0, -7); }, "af_level_achieved",
+         P{{"af_level", "0"}, {"af_score", "-7"}}},
         {[] { AppsflyerManager::SendShowRewarded(); }, "af_rewarded_ad_eligible", P{}},
         {[] { AppsflyerManager::SendRewardedReady(); }, "af_rewarded_api_called", P{}},
         {[] { AppsflyerManager::SendRewardedDisplayed(); }, "af_rewarded_ad_displayed", P{}},
@@ -35,7 +37,8 @@ TEST(AppsflyerManagerTest, EachEventCarriesOnlyItsOwnParametersInOrder) {
         const auto line = rig.Attribution().back();
         EXPECT_EQ(line["name"], c.name);
         P written;
-        for (const auto& [key, value] : line["params"].items()) written.emplace_back(key, value.get<std::string>());
+        for (const auto& [key, value] : line["params"].items())
+            written.emplace_back(key, value.get<std::string>());
         EXPECT_EQ(written, c.params);
     }
 }

@@ -12,15 +12,15 @@
 
 namespace {
 
+using KIVO::FirebaseManager;
 using svctest::Rig;
 using svctest::Settings;
-using KIVO::FirebaseManager;
 using Json = nlohmann::ordered_json;
 
 TEST(FirebaseManagerTest, EventsReachAnalyticsWithTheirParametersAsGiven) {
     const struct {
         std::function<void()> log;
-        const char* line;  // the event's name and parameters as the analytics service wrote them
+        const char* line; // the event's name and parameters as the analytics service wrote them
     } cases[] = {
         {[] { FirebaseManager::LogEvent("checkpoint_002"); }, R"({"name":"checkpoint_002","params":[]})"},
         {[] { FirebaseManager::LogEvent("ads_inter_fail", "No fill"); },
@@ -29,14 +29,19 @@ TEST(FirebaseManagerTest, EventsReachAnalyticsWithTheirParametersAsGiven) {
          R"({"name":"ads_reward_fail","params":[]})"},
         {[] { FirebaseManager::LogEvent("pick", "item", "sword"); },
          R"({"name":"pick","params":[{"name":"item","type":"string","value":"sword"}]})"},
-        {[] { FirebaseManager::LogEvent("level_fail", {{"level", "005"}, {"failcount", 3}}); },
+        {[] {
+             FirebaseManager::LogEvent("level_fail", {{"level", "005"}, {"failcount", 3}});
+         },
          R"({"name":"level_fail","params":[{"name":"level","type":"string","value":"005"},)"
          R"({"name":"failcount","type":"int","value":3}]})"},
-        {[] { FirebaseManager::LogEvent("level_complete", {{"level", "120"}, {"timeplayed", 12.5f}}); },
+        {[] {
+             FirebaseManager::LogEvent("level_complete", {{"level", "120"}, {"timeplayed", 12.5f}});
+         },
          R"({"name":"level_complete","params":[{"name":"level","type":"string","value":"120"},)"
          R"({"name":"timeplayed","type":"double","value":12.5}]})"},
         {[] {
-             const std::vector<KIVO::Parameter> params{{"virtual_currency_name", "coin"}, {"value", 500}, {"source", "freecoin"}};
+             const std::vector<KIVO::Parameter> params{
+                 {"virtual_currency_name", "coin"}, {"value", 500}, {"source", "freecoin"}};
              FirebaseManager::LogEvent("earn_virtual_currency", params);
          },
          R"({"name":"earn_virtual_currency","params":[{"name":"virtual_currency_name","type":"string","value":"coin"},)"
@@ -60,7 +65,7 @@ TEST(FirebaseManagerTest, EventsReachAnalyticsWithTheirParametersAsGiven) {
 struct FetchRun {
     int levelShowInters = 0, intersDelay = 0;
     std::string log;
-    std::string prefs;  // the preferences file afterwards
+    std::string prefs; // the preferences file afterwards
     std::int64_t offeredLevelShowInters = 0;
 };
 
@@ -71,9 +76,9 @@ FetchRun StartOnce(sdk::SdkSettings settings, const std::string& remoteFile, con
     if (!prefsBefore.empty()) std::ofstream(rig.world.DataDir() / "prefs.json") << prefsBefore;
     engine::LogCapture log;
     rig.Boot();
-    rig.world.Step(2);  // the check answered, the fetch runs on its worker
+    rig.world.Step(2); // the check answered, the fetch runs on its worker
     EXPECT_TRUE(rig.queue.WaitForWorkerPosts(1));
-    rig.world.Step(3);  // the completion, then the activation
+    rig.world.Step(3); // the completion, then the activation
 
     FetchRun run;
     run.levelShowInters = GameConfig::LevelShowInters();
@@ -94,15 +99,35 @@ TEST(FirebaseManagerTest, FetchOutcomesAreLoggedAndOnlyASuccessChangesTheStoredV
         std::vector<const char*> messages;
         int levelShowInters, intersDelay;
     } cases[] = {
-        {"first launch offline", false, false, R"({"level_show_inter": 6})",
-         {"Fetching data...", "Fetch encountered an error.", "Fetch failed for unknown reason"}, 4, 30},
-        {"no configuration online", true, false, "",
-         {"Fetch encountered an error.", "Fetch failed for unknown reason"}, 4, 30},
-        {"throttled", true, true, R"({"level_show_inter": 6})",
-         {"Fetch encountered an error.", "Fetch throttled until "}, 4, 30},
+        {"first launch offline",
+         false,
+         false,
+         R"({"level_show_inter": 6})",
+         {"Fetching data...", "Fetch encountered an error.", "Fetch failed for unknown reason"},
+         4,
+         30},
+        {"no configuration online",
+         true,
+         false,
+         "",
+         {"Fetch encountered an error.", "Fetch failed for unknown reason"},
+         4,
+         30},
+        {"throttled",
+         true,
+         true,
+         R"({"level_show_inter": 6})",
+         {"Fetch encountered an error.", "Fetch throttled until "},
+         4,
+         30},
         // Values are read as 64-bit integers and cut to 32 bits: 2^32 + 45 becomes 45.
-        {"fetched", true, false, R"({"level_show_inter": 6, "inters_delay": 4294967341})",
-         {"Fetch completed successfully!", "Remote data loaded and ready (last fetch time "}, 6, 45},
+        {"fetched",
+         true,
+         false,
+         R"({"level_show_inter": 6, "inters_delay": 4294967341})",
+         {"Fetch completed successfully!", "Remote data loaded and ready (last fetch time "},
+         6,
+         45},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -110,7 +135,8 @@ TEST(FirebaseManagerTest, FetchOutcomesAreLoggedAndOnlyASuccessChangesTheStoredV
         settings.network = c.network;
         settings.remoteConfigThrottled = c.throttled;
         FetchRun run = StartOnce(settings, c.remoteFile, "");
-        for (const char* m : c.messages) EXPECT_NE(run.log.find(m), std::string::npos) << m;
+        for (const char* m : c.messages)
+            EXPECT_NE(run.log.find(m), std::string::npos) << m;
         EXPECT_EQ(run.levelShowInters, c.levelShowInters);
         EXPECT_EQ(run.intersDelay, c.intersDelay);
         const bool stored = run.prefs.find("level_show_inter") != std::string::npos;

@@ -10,7 +10,9 @@ namespace {
 using svctest::Rig;
 using svctest::Settings;
 
-KIVO::ReviewClient& Review(Rig& rig) { return *rig.services->GetComponentInChildren<KIVO::ReviewClient>(); }
+KIVO::ReviewClient& Review(Rig& rig) {
+    return *rig.services->GetComponentInChildren<KIVO::ReviewClient>();
+}
 
 TEST(ReviewSocialTest, AReviewRequestLaunchesTheDialogOnlyWhereTheStoreServiceExists) {
     for (bool available : {true, false}) {
@@ -21,9 +23,9 @@ TEST(ReviewSocialTest, AReviewRequestLaunchesTheDialogOnlyWhereTheStoreServiceEx
         rig.Boot();
         KIVO::ReviewClient& client = Review(rig);
         client.StartRequestReview();
-        rig.world.Step();  // the ticket's answer
+        rig.world.Step(); // the ticket's answer
         EXPECT_EQ(client.playReviewInfo.has_value(), available);
-        rig.world.Step(2);  // the dialog flow ends
+        rig.world.Step(2); // the dialog flow ends
         EXPECT_FALSE(client.playReviewInfo.has_value());
         EXPECT_EQ(rig.Local().review.LaunchedDialogs().size(), available ? 1u : 0u);
     }
@@ -39,7 +41,7 @@ TEST(ReviewSocialTest, RateGameRequestsRunSideBySide) {
 }
 
 TEST(ReviewSocialTest, ShowingTheGameAgainLeavesTheTimeScaleAtOne) {
-    for (float before : {1.0f, 0.0f}) {  // 0: the tutorial had paused the game
+    for (float before : {1.0f, 0.0f}) { // 0: the tutorial had paused the game
         SCOPED_TRACE(before);
         Rig rig;
         rig.Boot();

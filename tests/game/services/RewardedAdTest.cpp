@@ -77,11 +77,15 @@ TEST(RewardedAdTest, TheRewardComesOnlyAfterTheWholeAdvertisement) {
     const struct {
         const char* what;
         sdk::AdBehaviour behaviour;
-        std::optional<float> closeAfter;  // the person presses close after this many seconds
+        std::optional<float> closeAfter; // the person presses close after this many seconds
         int rewards;
         V events;
     } cases[] = {
-        {"watched to the end", sdk::AdBehaviour::Complete, {}, 1, V{"ads_reward_show", "ads_reward_complete", "ad_impression"}},
+        {"watched to the end",
+         sdk::AdBehaviour::Complete,
+         {},
+         1,
+         V{"ads_reward_show", "ads_reward_complete", "ad_impression"}},
         {"closed early by itself", sdk::AdBehaviour::CloseEarly, {}, 0, V{"ads_reward_show"}},
         {"failing to show", sdk::AdBehaviour::FailToShow, {}, 0, V{"ads_reward_fail"}},
         {"closed by the person at 4.5 s", sdk::AdBehaviour::Interactive, 4.5f, 0, V{"ads_reward_show"}},
@@ -95,7 +99,7 @@ TEST(RewardedAdTest, TheRewardComesOnlyAfterTheWholeAdvertisement) {
         ASSERT_TRUE(rig.world.RunUntil([&] { return RewardedReady(rig); }, 5));
         int rewards = 0;
         rig.Bridge().ShowRewardedAds([&] { ++rewards; });
-        rig.world.RunFor(4.9f);  // just short of the 5 s countdown
+        rig.world.RunFor(4.9f); // just short of the 5 s countdown
         EXPECT_EQ(rewards, 0);
         if (c.closeAfter) {
             rig.world.RunFor(*c.closeAfter - 4.9f);
@@ -119,23 +123,26 @@ TEST(RewardedAdTest, AWatchedAdvertisementReportsTheFunnelAndTheImpressionWithIt
     ASSERT_TRUE(rig.world.RunUntil([&] { return RewardedReady(rig); }, 5));
 
     std::vector<std::string> sequence;
-    rig.Local().analytics.SetListener(
-        [&](const std::string& line) { sequence.push_back("an " + nlohmann::json::parse(line).value("name", "")); });
-    rig.Local().attribution.SetListener(
-        [&](const std::string& line) { sequence.push_back("af " + nlohmann::json::parse(line).value("name", "")); });
+    rig.Local().analytics.SetListener([&](const std::string& line) {
+        sequence.push_back("an " + nlohmann::json::parse(line).value("name", ""));
+    });
+    rig.Local().attribution.SetListener([&](const std::string& line) {
+        sequence.push_back("af " + nlohmann::json::parse(line).value("name", ""));
+    });
     rig.Bridge().ShowRewardedAds([&] { sequence.push_back("reward"); });
     rig.world.RunFor(7);
 
     const std::vector<std::string> expected{
-        "af af_rewarded_ad_eligible", "af af_rewarded_ad_displayed", "an ads_reward_show",
-        "reward",                     "an ads_reward_complete",      "an ad_impression",
+        "af af_rewarded_ad_eligible",  "af af_rewarded_ad_displayed",
+        "an ads_reward_show",          "reward",
+        "an ads_reward_complete",      "an ad_impression",
         "af af_rewarded_ad_completed", "af af_rewarded_api_called",
     };
     EXPECT_EQ(sequence, expected);
 
     const auto events = rig.Analytics();
-    const auto impression =
-        std::find_if(events.begin(), events.end(), [](const auto& e) { return e["name"] == "ad_impression"; });
+    const auto impression = std::find_if(events.begin(), events.end(),
+                                         [](const auto& e) { return e["name"] == "ad_impression"; });
     ASSERT_NE(impression, events.end());
     nlohmann::ordered_json params = nlohmann::ordered_json::array();
     auto param = [&](const char* name, const char* type, nlohmann::ordered_json value) {

@@ -32,7 +32,7 @@ inline sdk::SdkSettings Settings(sdk::AdBehaviour behaviour = sdk::AdBehaviour::
 /// Posts into the world's queue as the game does, and lets a test wait until a worker thread posted
 /// (a remote configuration fetch). The wait's limit only keeps a broken worker from hanging the suite.
 class WatchedQueue {
-public:
+  public:
     explicit WatchedQueue(engine::World& world) : world_(world), main_(std::this_thread::get_id()) {}
 
     sdk::Executor Executor() {
@@ -50,7 +50,7 @@ public:
         return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return offThread_ >= count; });
     }
 
-private:
+  private:
     engine::World& world_;
     std::thread::id main_;
     std::mutex mutex_;
@@ -62,7 +62,7 @@ private:
 /// filled) and answers through the main-thread queue, and a load with no outcome left stays unanswered.
 /// A shown advertisement is watched to the end at once.
 class ScriptedAdMediation final : public sdk::AdMediation {
-public:
+  public:
     struct LoadCall {
         sdk::AdFormat format;
         double gameTime;
@@ -116,8 +116,11 @@ public:
             if (e.hidden) e.hidden(ad);
         });
     }
-    void CreateBanner(const std::string& unit, sdk::BannerPosition) override { calls.push_back("CreateBanner " + unit); }
-    void SetBannerExtraParameter(const std::string& unit, const std::string& key, const std::string& value) override {
+    void CreateBanner(const std::string& unit, sdk::BannerPosition) override {
+        calls.push_back("CreateBanner " + unit);
+    }
+    void SetBannerExtraParameter(const std::string& unit, const std::string& key,
+                                 const std::string& value) override {
         calls.push_back("SetBannerExtraParameter " + unit + " " + key + "=" + value);
     }
     void SetBannerBackgroundColor(const std::string& unit, sdk::Rgba color) override {
@@ -126,7 +129,7 @@ public:
     void ShowBanner(const std::string& unit) override { calls.push_back("ShowBanner " + unit); }
     void HideBanner(const std::string& unit) override { calls.push_back("HideBanner " + unit); }
 
-private:
+  private:
     static std::size_t Index(sdk::AdFormat format) { return static_cast<std::size_t>(format); }
     static sdk::AdInfo Ad(sdk::AdFormat format, const std::string& unit) {
         return sdk::AdInfo{unit, format, "Scripted Network", {}, 0.02};
@@ -173,12 +176,15 @@ struct Rig {
     std::vector<nlohmann::ordered_json> Analytics(const std::string& type = "event") const {
         return Parsed(hub->Local().analytics.Lines(), type);
     }
-    std::vector<nlohmann::ordered_json> Attribution() const { return Parsed(hub->Local().attribution.Lines(), "event"); }
+    std::vector<nlohmann::ordered_json> Attribution() const {
+        return Parsed(hub->Local().attribution.Lines(), "event");
+    }
     /// Names of the analytics events so far.
     std::vector<std::string> AnalyticsNames() const { return Names(Analytics()); }
     std::vector<std::string> AttributionNames() const { return Names(Attribution()); }
 
-    static std::vector<nlohmann::ordered_json> Parsed(const std::vector<std::string>& lines, const std::string& type) {
+    static std::vector<nlohmann::ordered_json> Parsed(const std::vector<std::string>& lines,
+                                                      const std::string& type) {
         std::vector<nlohmann::ordered_json> out;
         for (const auto& line : lines) {
             auto j = nlohmann::ordered_json::parse(line);
@@ -188,7 +194,8 @@ struct Rig {
     }
     static std::vector<std::string> Names(const std::vector<nlohmann::ordered_json>& events) {
         std::vector<std::string> names;
-        for (const auto& e : events) names.push_back(e.value("name", ""));
+        for (const auto& e : events)
+            names.push_back(e.value("name", ""));
         return names;
     }
 
