@@ -5,7 +5,7 @@
 #include "engine/io/Log.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
-#include "game/board/BoardSceneBuilder.h"
+#include "game/scenes/BoardSceneBuilder.h"
 #include "game/board/Tower.h"
 #include "game/core/GameManager.h"
 #include "game/scenes/Scenes.h"

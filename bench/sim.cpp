@@ -3,7 +3,7 @@
 // Every frame is 1/60 s of game time; the figures are how fast a machine simulates them.
 #include "engine/io/Log.h"
 #include "engine/scene/World.h"
-#include "game/board/Scenario.h"
+#include "game/scenario/Scenario.h"
 #include "game/board/Tower.h"
 
 #include <benchmark/benchmark.h>

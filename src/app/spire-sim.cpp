@@ -1,7 +1,7 @@
 // spire-sim: plays a level headless with scripted moves and prints the game's state as JSON lines.
 #include "engine/io/AtomicFile.h"
 #include "engine/io/Log.h"
-#include "game/board/Scenario.h"
+#include "game/scenario/Scenario.h"
 
 #include <charconv>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "engine/app/App.h"
 #include "engine/app/LaunchOptions.h"
 #include "engine/io/Log.h"
-#include "game/board/BoardSceneBuilder.h"
+#include "game/scenes/BoardSceneBuilder.h"
 #include "game/scenes/Scenes.h"
 #include "game/services/ServiceHub.h"
 

@@ -7,7 +7,7 @@
 #include "engine/io/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
-#include "game/board/BoardSceneBuilder.h"
+#include "game/scenes/BoardSceneBuilder.h"
 #include "game/board/Slot.h"
 #include "game/board/Tower.h"
 #include "game/board/Tutorial.h"

@@ -1,7 +1,7 @@
 // Scenarios as level designers write them: commands read from words and script lines (with the faults
 // named where they were written), moves refused without touching the board, and a run that leaves the
 // player's data directory as it found it.
-#include "game/board/Scenario.h"
+#include "game/scenario/Scenario.h"
 
 #include "engine/io/DataDirectory.h"
 #include "engine/io/Log.h"

@@ -1,4 +1,4 @@
-#include "game/board/BoardSceneBuilder.h"
+#include "game/scenes/BoardSceneBuilder.h"
 
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/audio/AudioSource.h"
@@ -12,7 +12,7 @@
 #include "game/board/Slot.h"
 #include "game/board/Tower.h"
 #include "game/board/Tutorial.h"
-#include "game/board/TutorialBuilder.h"
+#include "game/scenes/TutorialBuilder.h"
 #include "game/characters/DamageFlyText.h"
 #include "game/characters/Enemy.h"
 #include "game/characters/HealerStation.h"

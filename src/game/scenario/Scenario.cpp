@@ -1,4 +1,6 @@
-#include "game/board/Scenario.h"
+#include "game/scenario/Scenario.h"
+
+#include "game/scenario/ScenarioEvents.h"
 
 #include "engine/app/LaunchOptions.h"
 #include "engine/input/Button.h"
@@ -10,7 +12,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
-#include "game/board/BoardSceneBuilder.h"
 #include "game/board/Slot.h"
 #include "game/board/Tower.h"
 #include "game/board/Tutorial.h"
@@ -18,6 +19,7 @@
 #include "game/characters/SlotObject.h"
 #include "game/core/ChangeScene.h"
 #include "game/core/GameManager.h"
+#include "game/scenes/BoardSceneBuilder.h"
 #include "game/scenes/Scenes.h"
 #include "game/services/ServiceHub.h"
 
@@ -45,129 +47,10 @@ constexpr float kHeightTolerance = 0.05f;
 constexpr int kScreenWidth = 1080, kScreenHeight = 1920;
 constexpr float kScreenDpi = kScreenWidth / 2.6f;
 
-bool ParseInt(const std::string& word, int& out) {
-    const char* end = word.data() + word.size();
-    auto [p, ec] = std::from_chars(word.data(), end, out);
-    return ec == std::errc() && p == end;
-}
-
-bool ParseSeconds(const std::string& word, float& out) {
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(word.c_str(), &end);
-    if (word.empty() || end != word.c_str() + word.size() || errno != 0 || !std::isfinite(v) || v < 0)
-        return false;
-    out = static_cast<float>(v);
-    return true;
-}
-
-// Reads commands from `words`; `whereOf(i)` names word i in messages.
-template <class WhereOf>
-std::optional<std::vector<ScenarioCommand>> ParseWords(const std::vector<std::string>& words, WhereOf whereOf,
-                                                       std::string& error) {
-    std::vector<ScenarioCommand> commands;
-    std::size_t i = 0;
-    while (i < words.size()) {
-        ScenarioCommand c;
-        c.where = whereOf(i);
-        const std::string& word = words[i++];
-        if (word == "state") {
-            c.kind = ScenarioCommand::Kind::State;
-        } else if (word == "wait") {
-            c.kind = ScenarioCommand::Kind::Wait;
-            if (i == words.size()) {
-                error = c.where + ": wait needs SECONDS";
-                return std::nullopt;
-            }
-            if (!ParseSeconds(words[i], c.seconds)) {
-                error = whereOf(i) + ": wait: \"" + words[i] + "\" is not a number of seconds (0 or more)";
-                return std::nullopt;
-            }
-            ++i;
-        } else if (word == "drag") {
-            c.kind = ScenarioCommand::Kind::Drag;
-            if (i == words.size() || !ParseInt(words[i], c.block) || c.block < 0) {
-                error = c.where + ": drag needs a block index (0 or more), then one or more heights" +
-                        (i < words.size() ? ", found \"" + words[i] + "\"" : "");
-                return std::nullopt;
-            }
-            ++i;
-            int h = 0;
-            while (i < words.size() && ParseInt(words[i], h)) {
-                c.heights.push_back(h);
-                ++i;
-            }
-            if (c.heights.empty()) {
-                error = c.where + ": drag " + std::to_string(c.block) + " needs at least one height" +
-                        (i < words.size() ? ", found \"" + words[i] + "\"" : "");
-                return std::nullopt;
-            }
-        } else {
-            error = c.where + ": unknown command \"" + word + "\" (commands: drag, wait, state)";
-            return std::nullopt;
-        }
-        commands.push_back(std::move(c));
-    }
-    return commands;
-}
-
-// Single precision numbers written with the fewest digits that read back as the same float (0.3, not
-// 0.30000001192092896).
-double Shortest(float v) {
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-    if (ec != std::errc()) return v;
-    return std::strtod(std::string(buffer, end).c_str(), nullptr);
-}
-
-nlohmann::ordered_json Occupant(const SlotObject* o) {
-    if (!o) return nullptr;
-    nlohmann::ordered_json j;
-    j["type"] = EObjectName(o->characterType);
-    j["Id"] = o->Id;
-    j["damage"] = o->damage;
-    j["bonusRatio"] = Shortest(o->bonusRatio);
-    j["shield"] = o->shield;
-    return j;
-}
-
 } // namespace
 
-std::optional<std::vector<ScenarioCommand>> ParseScenarioWords(const std::vector<std::string>& words,
-                                                               std::string& error) {
-    return ParseWords(
-        words, [&](std::size_t i) { return "argument \"" + (i < words.size() ? words[i] : "") + "\""; },
-        error);
-}
-
-std::optional<std::vector<ScenarioCommand>>
-ParseScenarioScript(const std::string& text, const std::string& source, std::string& error) {
-    std::vector<ScenarioCommand> all;
-    std::istringstream lines(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(lines, line)) {
-        ++number;
-        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-        std::istringstream in(line);
-        std::vector<std::string> words;
-        for (std::string w; in >> w;)
-            words.push_back(w);
-        if (words.empty()) continue;
-        const std::string where = source + ":" + std::to_string(number);
-        auto commands = ParseWords(
-            words, [&](std::size_t) { return where; }, error);
-        if (!commands) return std::nullopt;
-        if (commands->size() != 1) {
-            error = where + ": one command per line";
-            return std::nullopt;
-        }
-        all.push_back(std::move(commands->front()));
-    }
-    return all;
-}
-
-// ---- folders and events -------------------------------------------------------------------------------
+// ---- folders
+// -----------------------------------------------------------------------------------------------
 
 /// A fresh folder under the system's temporary directory, removed with everything in it.
 struct Scenario::Folder {
@@ -187,44 +70,6 @@ struct Scenario::Folder {
     ~Folder() {
         std::error_code ec;
         std::filesystem::remove_all(path, ec);
-    }
-};
-
-/// Every analytics and attribution call of the run, in call order across both services (each service's
-/// own file numbers only its own lines).
-struct Scenario::Events {
-    mutable std::mutex mutex;
-    std::vector<std::pair<const char*, std::string>> lines; // service, logged line
-
-    void Add(const char* service, const std::string& line) {
-        std::lock_guard lock(mutex);
-        lines.emplace_back(service, line);
-    }
-
-    nlohmann::ordered_json ToJson() const {
-        std::lock_guard lock(mutex);
-        auto out = nlohmann::ordered_json::array();
-        for (const auto& [service, text] : lines) {
-            auto line = nlohmann::ordered_json::parse(text, nullptr, false);
-            if (line.is_discarded()) continue;
-            nlohmann::ordered_json e;
-            e["service"] = service;
-            const std::string type = line.value("type", "");
-            if (type == "event") {
-                e["name"] = line["name"];
-                e["params"] = line["params"];
-            } else {
-                // Calls other than events (the dependency check, user properties, the start) are named by
-                // their kind and carry their logged fields as parameters.
-                e["name"] = type;
-                auto params = nlohmann::ordered_json::object();
-                for (auto it = line.begin(); it != line.end(); ++it)
-                    if (it.key() != "seq" && it.key() != "type") params[it.key()] = it.value();
-                e["params"] = std::move(params);
-            }
-            out.push_back(std::move(e));
-        }
-        return out;
     }
 };
 
@@ -571,57 +416,4 @@ bool Scenario::Run(const ScenarioCommand& command, std::ostream& out, std::strin
         return false;
     }
     return false;
-}
-
-// ---- state
-// ---------------------------------------------------------------------------------------------------
-
-std::string Scenario::Outcome() const {
-    const Tower* t = tower();
-    const GameManager* manager = GameManager::instance();
-    if (!t || !manager || !t->finished) return "playing";
-    // A victory raises the player's level past the level on the board; a defeat leaves it.
-    return manager->playerData.CurrentLevelId() > t->currentLevelId ? "won" : "lost";
-}
-
-nlohmann::ordered_json Scenario::State() const {
-    const Tower* t = tower();
-    const GameManager* manager = GameManager::instance();
-    nlohmann::ordered_json j;
-    j["level"] = t ? t->currentLevelId : -1;
-    j["outcome"] = Outcome();
-    j["locked"] = t && t->locked;
-    j["finished"] = t && t->finished;
-    j["coin"] = manager ? manager->playerData.Coin() : 0;
-    j["currentLevelId"] = manager ? manager->playerData.CurrentLevelId() : 0;
-
-    nlohmann::ordered_json hero = nullptr;
-    if (const Player* p = t ? t->player.get() : nullptr) {
-        hero = nlohmann::ordered_json::object();
-        hero["damage"] = p->damage;
-        hero["shield"] = p->shield;
-        hero["arrow"] = p->hasArrowDamage;
-        hero["weapon"] = EObjectName(p->weapon);
-        auto at = std::find(t->slots.begin(), t->slots.end(), t->playerSlot);
-        hero["slot"] = at == t->slots.end() ? nlohmann::ordered_json(nullptr)
-                                            : nlohmann::ordered_json(at - t->slots.begin());
-    }
-    j["hero"] = std::move(hero);
-
-    auto slots = nlohmann::ordered_json::array();
-    if (t)
-        for (std::size_t i = 0; i < t->slots.size(); ++i) {
-            const Slot* s = t->slots[i];
-            nlohmann::ordered_json b;
-            b["index"] = i;
-            b["X"] = s->originPositionID.x;
-            b["row"] = s->originPositionID.y;
-            b["height"] = s->currentYId;
-            b["occupant"] = Occupant(s->currentObj.get());
-            b["trap"] = Occupant(s->trap.get());
-            slots.push_back(std::move(b));
-        }
-    j["slots"] = std::move(slots);
-    j["events"] = events_->ToJson();
-    return j;
 }

@@ -1,4 +1,4 @@
-#include "game/board/TutorialBuilder.h"
+#include "game/scenes/TutorialBuilder.h"
 
 #include "engine/render/Canvas.h"
 #include "engine/render/RectTransform.h"
