@@ -3,8 +3,8 @@
 #include "engine/render/ParticleBurst.h"
 #include "game/board/Tower.h"
 #include "game/meta/LostUI.h"
-#include "game/meta/PanelAppear.h"
 #include "game/meta/VictoryUI.h"
+#include "game/presentation/PanelMotion.h"
 #include "game/scenes/GameAudio.h"
 #include "game/scenes/SceneKit.h"
 
@@ -17,19 +17,22 @@ constexpr int kPanelsSortingOrder = 20;
 const Color kDim{0, 0, 0, 0.55f};
 const Color kInk = Color::FromBytes(110, 62, 24);
 
-/// A full-screen dimmed panel (it keeps presses off the board) with a popping window in the middle.
-Node* MakePanel(engine::World& world, Node* parent, const char* name, engine::Vec2 windowSize,
-                Node** window) {
+/// A full-screen dimmed panel (it keeps presses off the board) with a popping window in the middle,
+/// both appearing after `delay` seconds.
+Node* MakePanel(engine::World& world, Node* parent, const char* name, engine::Vec2 windowSize, Node** window,
+                float delay = 0) {
     Node* panel = scenekit::MakeStretched(world, name, parent);
     scenekit::AddImage(panel, "", kDim, true);
     Node* box =
         scenekit::MakeElement(world, std::string(name) + "Window", panel, {0.5f, 0.5f}, {0, 0}, windowSize);
     scenekit::AddImage(box, "ui/panel");
-    auto* pop = box->AddComponent<PanelAppear>();
-    pop->canvasGroup = box->AddComponent<engine::CanvasGroup>();
+    motion::MakeClosable(panel, box, delay);
     *window = box;
     return panel;
 }
+
+/// The fatal blow and the hero's fall (about a second) are seen before the defeat panel covers them.
+constexpr float kLostPanelDelay = 1.1f;
 
 engine::Text* MakeText(engine::World& world, Node* parent, const char* name, engine::Vec2 anchor,
                        engine::Vec2 at, engine::Vec2 size, std::string text, int fontSize, Color color) {
@@ -72,6 +75,7 @@ VictoryUI* BuildVictoryPanel(engine::World& world, Node* canvas, const engine::A
 
     Node* ribbon = scenekit::MakeElement(world, "Ribbon", window, {0.5f, 1}, {0, -40}, {760, 185});
     scenekit::AddImage(ribbon, "ui/ribbon", Color::White(), false);
+    motion::AddPulse(ribbon);
     MakeText(world, ribbon, "Heading", {0.5f, 0.5f}, {0, 25}, {600, 120}, "胜利！", 84, Color::White());
     MakeText(world, window, "Earned", {0.5f, 1}, {0, -300}, {700, 90}, "过关奖励", 52, kInk);
 
@@ -102,7 +106,7 @@ VictoryUI* BuildVictoryPanel(engine::World& world, Node* canvas, const engine::A
 
 LostUI* BuildLostPanel(engine::World& world, Node* canvas, const engine::AudioLibrary& audio) {
     Node* window = nullptr;
-    Node* panel = MakePanel(world, canvas, "LostPanel", {860, 820}, &window);
+    Node* panel = MakePanel(world, canvas, "LostPanel", {860, 820}, &window, kLostPanelDelay);
     auto* ui = panel->AddComponent<LostUI>();
     ui->loseClip = audio.Get("lose");
     MakeText(world, window, "Heading", {0.5f, 1}, {0, -95}, {600, 110}, "失败", 76, Color::White());
@@ -121,10 +125,9 @@ Node* BuildAllLevelsClearPanel(engine::World& world, Node* canvas) {
     MakeText(world, window, "Heading", {0.5f, 1}, {0, -95}, {600, 110}, "恭喜！", 76, Color::White());
     MakeText(world, window, "Message", {0.5f, 1}, {0, -300}, {720, 220},
              "你已通过全部关卡，新的关卡即将到来！", 52, kInk);
-    engine::Handle<Node> self(panel);
     scenekit::MakeButton(world, "AllLevelsClearClose", window, {0.5f, 0}, {0, 150}, {360, 150}, "ui/button",
-                         "确定", 60, [self] {
-                             if (Node* p = self.get()) p->SetActive(false);
+                         "确定", 60, [close = engine::Handle<ClosePanel>(panel->GetComponent<ClosePanel>())] {
+                             if (ClosePanel* c = close.get()) c->_close();
                          });
     panel->SetActive(false);
     return panel;

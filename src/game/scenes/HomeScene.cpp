@@ -6,6 +6,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/Logo.h"
 #include "game/presentation/OnOffSetting.h"
+#include "game/presentation/PanelMotion.h"
 #include "game/presentation/Setting.h"
 #include "game/scenes/GameAudio.h"
 #include "game/scenes/SceneEntry.h"
@@ -113,6 +114,7 @@ void BuildHomeScene(engine::World& world) {
     engine::Node* window =
         scenekit::MakeElement(world, "SettingsWindow", panel, {0.5f, 0.5f}, {0, 0}, {860, 900});
     scenekit::AddImage(window, "ui/panel");
+    ClosePanel* closer = motion::MakeClosable(panel, window);
     engine::Node* heading = scenekit::MakeElement(world, "Heading", window, {0.5f, 1}, {0, -90}, {600, 110});
     auto* headingText = heading->AddComponent<engine::Text>();
     headingText->text = "设置";
@@ -126,10 +128,9 @@ void BuildHomeScene(engine::World& world) {
                          "评分", 56, [settingHandle] {
                              if (settingHandle) settingHandle->_Rate();
                          });
-    engine::Handle<engine::Node> panelHandle(panel);
     scenekit::MakeButton(world, "CloseSettingsButton", window, {1, 1}, {-40, -40}, {110, 110}, "ui/close", "",
-                         0, [panelHandle] {
-                             if (panelHandle) panelHandle->SetActive(false);
+                         0, [close = engine::Handle<ClosePanel>(closer)] {
+                             if (close) close->_close();
                          });
     panel->SetActive(false);
 

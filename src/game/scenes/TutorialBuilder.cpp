@@ -4,6 +4,8 @@
 #include "engine/render/RectTransform.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/board/Tutorial.h"
+#include "game/presentation/PanelMotion.h"
+#include "game/presentation/SpriteAppear.h"
 #include "game/scenes/SceneKit.h"
 
 #include <string>
@@ -51,6 +53,13 @@ Node* MakeSpotlight(engine::World& world, Node* parent, int level, float z) {
     return mask;
 }
 
+/// The explanation's pieces fade in on real time, as the game stands still while they show.
+void FadeIn(Node* node) {
+    auto* appear = node->AddComponent<SpriteAppear>();
+    appear->fading = true;
+    appear->duration = 0.35f;
+}
+
 engine::TextMesh* MakePowerPanel(engine::World& world, Node* parent, std::string name, Color ink) {
     engine::SpriteRenderer* panel = AddSprite(world, parent, std::move(name), "tutorial/power_panel",
                                               kPanelOrder, {kPanelScale, kPanelScale, 1});
@@ -58,6 +67,7 @@ engine::TextMesh* MakePowerPanel(engine::World& world, Node* parent, std::string
     auto* text = textNode->AddComponent<engine::TextMesh>();
     text->fontSize = 84;
     text->color = ink;
+    FadeIn(panel->node());
     panel->node()->SetActive(false);
     return text;
 }
@@ -78,6 +88,7 @@ Tutorial* BuildTutorial(engine::World& world, Node* parent) {
     tutorial->damage2Text = MakePowerPanel(world, root, "Power2", Color::FromBytes(255, 150, 140));
     engine::SpriteRenderer* arrow =
         AddSprite(world, root, "Arrow", "tutorial/arrow", kPanelOrder, {kArrowScale, kArrowScale, 1});
+    FadeIn(arrow->node());
     arrow->node()->SetActive(false);
     tutorial->arrowObj = arrow->node();
 
@@ -112,6 +123,7 @@ Tutorial* BuildTutorial(engine::World& world, Node* parent) {
                                            "ui/button", "好的", 60, [guide] {
                                                if (Tutorial* t = guide.get()) t->_Ok();
                                            });
+    motion::AddPop(tutorial->okBtn->node());
     tutorial->okBtn->node()->SetActive(false);
 
     // Hidden until a tutorial level is ready.

@@ -4,6 +4,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/RectTransform.h"
 #include "engine/scene/World.h"
+#include "game/presentation/PanelMotion.h"
 #include "game/services/ServiceHub.h"
 
 #include <cmath>
@@ -61,6 +62,10 @@ TestAdOverlay* TestAdOverlay::Create(engine::World& world, engine::Node* parent)
     engine::Node* closeLabel = world.CreateNode("TestAdCloseLabel", close);
     closeLabel->AddComponent<engine::RectTransform>()->Stretch();
     AddLabel(closeLabel, "关闭", 56);
+
+    // The advertisement fades in over the game, its title popping after it.
+    motion::AddFade(panel, 0.2f);
+    motion::AddPop(title, 0.1f);
 
     auto* overlay = root->AddComponent<TestAdOverlay>();
     overlay->panel = panel;

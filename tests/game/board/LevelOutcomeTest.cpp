@@ -330,6 +330,8 @@ TEST(LevelOutcome, SkippingFromTheLastLevelShowsTheAllClearedPanelAndNoAdvertise
     EXPECT_FALSE(game.hub->Local().ads.Screen().onScreen);
     EXPECT_EQ(game.record().CurrentLevelId(), 4);
     game.Tap("PanelCanvas/AllLevelsClearPanel/AllLevelsClearPanelWindow/AllLevelsClearClose");
+    EXPECT_TRUE(game.tower()->allLevelsClearPanel->ActiveSelf()) << "the panel plays its close first";
+    game.world().RunFor(0.5f);
     EXPECT_FALSE(game.tower()->allLevelsClearPanel->ActiveSelf());
 }
 

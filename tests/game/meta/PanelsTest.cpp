@@ -180,3 +180,32 @@ TEST(Panels, TheRatingPromptComesAtTheEighthCountThenEveryTenth) {
 }
 
 } // namespace
+
+// Both panels pop in; the defeat panel waits until the fatal blow and the hero's fall have been seen.
+TEST(Panels, TheVictoryPanelPopsAtOnceAndTheDefeatPanelAfterTheFatalBlow) {
+    const struct {
+        const char* what;
+        const char* record;
+        bool won;
+        float hiddenFor;
+    } cases[] = {{"won", kWinRecord, true, 0}, {"lost", kLoseRecord, false, 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OutcomeScene game(0, c.record);
+        ASSERT_TRUE(game.PlayTheMove());
+        engine::Node* panel = c.won ? game.victory()->node() : game.lost()->node();
+        ASSERT_TRUE(game.world().RunUntil([&] { return panel->ActiveSelf(); }, 5));
+        const auto* shade = panel->GetComponent<engine::CanvasGroup>();
+        engine::Node* window = panel->FindChild(std::string(panel->Name()) + "Window");
+        ASSERT_NE(shade, nullptr);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(shade->alpha, 0);
+        game.world().RunFor(c.hiddenFor);
+        EXPECT_EQ(shade->alpha, 0);
+        EXPECT_LT(window->LocalScale().x, 1);
+        game.world().RunFor(0.5f);
+        EXPECT_EQ(shade->alpha, 1);
+        EXPECT_EQ(window->GetComponent<engine::CanvasGroup>()->alpha, 1);
+        EXPECT_FLOAT_EQ(window->LocalScale().x, 1);
+    }
+}
