@@ -85,6 +85,9 @@ void RenderDevice::Flush() {
     SDL_Texture* texture = bound ? TextureOf(*bound) : nullptr;
     // A picture whose texture failed is skipped rather than drawn as a coloured block.
     if (!bound || texture) {
+        // Plain colour follows the renderer's draw mode, which starts opaque: the dim layers, fades and
+        // particles without a picture are as translucent as their colour, as pictures are.
+        if (!texture) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
                            indices.data(), static_cast<int>(indices.size()));
         ++drawCalls;

@@ -26,7 +26,9 @@ bool SoftwareTarget::Resize(int w, int h, std::string& error) {
         error = "cannot render at " + std::to_string(w) + "x" + std::to_string(h);
         return false;
     }
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    // The frame has no alpha of its own: the software blender's rounding would otherwise leave the alpha
+    // of blended pixels a little under opaque, and screenshots would come out slightly see-through.
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_XBGR8888);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!surface_ || !renderer_) {
         error = std::string("cannot make a software renderer: ") + SDL_GetError();
@@ -61,7 +63,15 @@ bool SoftwareTarget::SavePng(const std::filesystem::path& path, std::string& err
         error = "nothing rendered to save as " + path.string();
         return false;
     }
-    return SaveSurfacePng(surface_, path, error);
+    // Written as RGBA like the window's screenshots, every pixel opaque.
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) {
+        error = "cannot write " + path.string() + ": " + SDL_GetError();
+        return false;
+    }
+    bool ok = SaveSurfacePng(rgba, path, error);
+    SDL_FreeSurface(rgba);
+    return ok;
 }
 
 bool SaveSurfacePng(SDL_Surface* surface, const std::filesystem::path& path, std::string& error) {

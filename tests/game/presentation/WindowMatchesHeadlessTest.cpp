@@ -1,0 +1,202 @@
+// One picture whatever draws it: the same moments of the game drawn by the window's render path (the
+// off-screen frame of a GameWindow, on every renderer SDL can open here without a display: OpenGL and
+// OpenGL ES through EGL, and software) and by the headless renderer of screenshots, compared pixel by
+// pixel. A new drawing feature is covered by adding a moment to the table.
+#include "game/meta/OutcomeScene.h"
+
+#include "engine/render/GameWindow.h"
+#include "engine/render/SoftwareTarget.h"
+#include "game/core/ChangeScene.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using outcome_test::OutcomeScene;
+
+/// Every window renderer that opens without a display, each on its own window.
+class WindowPaths {
+  public:
+    WindowPaths() {
+        // The offscreen video driver gives the GL renderers a context through EGL; without EGL the dummy
+        // driver still gives the software one.
+        for (const char* driver : {"offscreen", "dummy"}) {
+            SDL_setenv("SDL_VIDEODRIVER", driver, 1);
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) break;
+        }
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+        for (const char* renderer : {"opengl", "opengles2", "software"}) {
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, renderer);
+            std::string error;
+            auto window = engine::GameWindow::Open({}, error);
+            SDL_RendererInfo info{};
+            if (!window || SDL_GetRendererInfo(window->Device().Sdl(), &info) != 0) continue;
+            // SDL falls back to another renderer when the asked one fails: keep each renderer once.
+            if (std::find(names.begin(), names.end(), info.name) != names.end()) continue;
+            names.emplace_back(info.name);
+            windows.push_back(std::move(window));
+        }
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+    }
+    ~WindowPaths() {
+        windows.clear();
+        if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    WindowPaths(const WindowPaths&) = delete;
+    WindowPaths& operator=(const WindowPaths&) = delete;
+
+    std::vector<std::string> names;
+    std::vector<std::unique_ptr<engine::GameWindow>> windows;
+};
+
+using Frame = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+
+Frame DrawHeadless(engine::RenderSystem& render, engine::SoftwareTarget& target) {
+    std::string error;
+    EXPECT_TRUE(target.Resize(render.Width(), render.Height(), error)) << error;
+    render.Render(*target.Device());
+    return {SDL_ConvertSurfaceFormat(target.Surface(), SDL_PIXELFORMAT_RGBA32, 0), &SDL_FreeSurface};
+}
+
+Frame DrawInWindow(engine::RenderSystem& render, engine::GameWindow& window) {
+    std::string error;
+    EXPECT_TRUE(window.BeginFrame(render.Width(), render.Height(), error)) << error;
+    render.Render(window.Device());
+    return {window.ReadFrame(), &SDL_FreeSurface};
+}
+
+/// How far two frames differ: renderers sample scaled pictures differently (nearest or linear), so
+/// edges of pictures differ by a pixel; what a player sees is compared over 16 x 16 cells of the mean
+/// colour, and the worst cell is reported.
+struct Difference {
+    int worst = 0; ///< largest difference of a cell's mean red, green or blue (0..255)
+    int x = 0, y = 0;
+};
+
+Difference Compare(SDL_Surface* a, SDL_Surface* b) {
+    Difference d;
+    if (a->w != b->w || a->h != b->h) return {255, -1, -1};
+    constexpr int kCell = 16;
+    for (int cy = 0; cy + kCell <= a->h; cy += kCell)
+        for (int cx = 0; cx + kCell <= a->w; cx += kCell) {
+            int sum[2][3] = {};
+            for (int y = cy; y < cy + kCell; ++y)
+                for (int x = cx; x < cx + kCell; ++x)
+                    for (int s = 0; s < 2; ++s) {
+                        SDL_Surface* f = s ? b : a;
+                        const auto* p = static_cast<const Uint8*>(f->pixels) + y * f->pitch + x * 4;
+                        for (int c = 0; c < 3; ++c)
+                            sum[s][c] += p[c];
+                    }
+            for (int c = 0; c < 3; ++c) {
+                int diff = std::abs(sum[0][c] - sum[1][c]) / (kCell * kCell);
+                if (diff > d.worst) d = {diff, cx, cy};
+            }
+        }
+    return d;
+}
+
+int TranslucentPixels(SDL_Surface* rgba) {
+    int n = 0;
+    for (int y = 0; y < rgba->h; ++y)
+        for (int x = 0; x < rgba->w; ++x)
+            n += static_cast<const Uint8*>(rgba->pixels)[y * rgba->pitch + x * 4 + 3] != 255;
+    return n;
+}
+
+struct Moment {
+    const char* what;
+    const char* record; ///< a level record to play, or null for the first level
+    std::function<void(OutcomeScene&)> reach;
+};
+
+void PlayAndWait(OutcomeScene& game, float seconds) {
+    ASSERT_TRUE(game.PlayTheMove());
+    game.world().RunFor(seconds);
+}
+
+TEST(WindowMatchesHeadless, EveryMomentLooksTheSameInTheWindowAndInScreenshots) {
+    WindowPaths paths;
+    ASSERT_FALSE(paths.windows.empty()) << "no window renderer opens here: " << SDL_GetError();
+    std::string compared;
+    for (const auto& n : paths.names)
+        compared += " " + n;
+    RecordProperty("renderers", compared);
+    std::printf("window renderers compared with the headless one:%s\n", compared.c_str());
+
+    const Moment moments[] = {
+        {"the first level's explanation over the board", nullptr, [](OutcomeScene&) {}},
+        {"a fight", outcome_test::kWinRecord,
+         [](OutcomeScene& g) {
+             g.DragBlock(0, 0.9f);
+             g.world().RunUntil([&] { return g.tower()->locked; }, 1);
+             g.world().RunFor(0.5f);
+         }},
+        {"the victory panel with its confetti", outcome_test::kWinRecord,
+         [](OutcomeScene& g) { PlayAndWait(g, 1.5f); }},
+        {"the defeat panel over the fight", outcome_test::kLoseRecord,
+         [](OutcomeScene& g) { PlayAndWait(g, 1.5f); }},
+        {"a scene change at its mid-point", outcome_test::kWinRecord,
+         [](OutcomeScene& g) {
+             PlayAndWait(g, 1.0f);
+             GameManager::instance()->changeScene->Change(kHomeScene);
+             g.world().RunFor(0.25f);
+         }},
+        {"the test advertisement over the victory panel", outcome_test::kWinRecord,
+         [](OutcomeScene& g) {
+             PlayAndWait(g, 1.0f);
+             ASSERT_TRUE(g.world().RunUntil([&] { return g.RewardedReady(); }, 5));
+             g.Tap(std::string(outcome_test::kVictoryWindow) + "RewardButton");
+             g.world().RunFor(0.3f);
+         }},
+        {"the settings panel at home", outcome_test::kWinRecord,
+         [](OutcomeScene& g) {
+             GameManager::instance()->changeScene->Change(kHomeScene);
+             ASSERT_TRUE(g.world().RunUntil(
+                 [&] {
+                     return g.world().scenes().ActiveSceneIndex() == kHomeScene && !g.scene.InputBlocked();
+                 },
+                 5));
+             g.Tap("HomeCanvas/SettingsButton");
+             g.world().RunFor(1.0f);
+         }},
+    };
+    // Cells may differ this much (of 255): the software renderer magnifies pictures by the nearest pixel
+    // where the others filter, which shows at the edges of zoomed-in art (up to about 28 in a fight's
+    // close-up). A layer drawn opaque or missing, a wrong colour or order differ by far more.
+    constexpr int kTolerance = 32;
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.what);
+        OutcomeScene game(1, m.record);
+        engine::RenderSystem& render = game.scene.render;
+        std::string error;
+        ASSERT_TRUE(render.fonts().Open(error)) << error;
+        m.reach(game);
+        engine::SoftwareTarget target;
+        Frame headless = DrawHeadless(render, target);
+        ASSERT_TRUE(headless);
+        // A screenshot is as opaque as the screen it shows, however many translucent layers it holds.
+        const auto shot = game.world().DataDir() / "shot.png";
+        ASSERT_TRUE(target.SavePng(shot, error)) << error;
+        auto saved = engine::Picture::LoadPng(shot.string(), error);
+        ASSERT_TRUE(saved) << error;
+        EXPECT_EQ(TranslucentPixels(saved->Surface()), 0);
+        for (std::size_t i = 0; i < paths.windows.size(); ++i) {
+            SCOPED_TRACE(paths.names[i]);
+            Frame window = DrawInWindow(render, *paths.windows[i]);
+            ASSERT_TRUE(window) << SDL_GetError();
+            Difference d = Compare(headless.get(), window.get());
+            EXPECT_LE(d.worst, kTolerance) << "the cell at (" << d.x << ", " << d.y << ") differs";
+        }
+    }
+}
+
+} // namespace
