@@ -42,7 +42,7 @@ struct DriverAllocations {
 class WindowPaths {
   public:
     WindowPaths() {
-        DriverAllocations drivers;
+        [[maybe_unused]] DriverAllocations drivers;
         // The offscreen video driver gives the GL renderers a context through EGL; without EGL the dummy
         // driver still gives the software one.
         for (const char* driver : {"offscreen", "dummy"}) {
@@ -64,7 +64,7 @@ class WindowPaths {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
     }
     ~WindowPaths() {
-        DriverAllocations drivers;
+        [[maybe_unused]] DriverAllocations drivers;
         windows.clear();
         if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -85,7 +85,7 @@ Frame DrawHeadless(engine::RenderSystem& render, engine::SoftwareTarget& target)
 }
 
 Frame DrawInWindow(engine::RenderSystem& render, engine::GameWindow& window) {
-    DriverAllocations drivers;
+    [[maybe_unused]] DriverAllocations drivers;
     std::string error;
     EXPECT_TRUE(window.BeginFrame(render.Width(), render.Height(), error)) << error;
     render.Render(window.Device());
