@@ -280,9 +280,7 @@ void Slot::OnDrag(const engine::PointerEvent& e) {
             voice->Play();
         }
         positionTween.Kill();
-        dragYId = oldDragYId = static_cast<float>(anchoredYId);
-        Neighbors::Rebuild(tower->slots, *this, aboveNeighbors, Neighbors::Collection::Above);
-        Neighbors::Rebuild(tower->slots, *this, belowNeighbors, Neighbors::Collection::Below);
+        DragRules::Gather(tower->slots, *this);
         for (auto* group : {&aboveNeighbors, &belowNeighbors})
             for (Slot* b : *group) {
                 b->positionTween.Kill();
@@ -294,9 +292,17 @@ void Slot::OnDrag(const engine::PointerEvent& e) {
     const GameManager* manager = GameManager::instance();
     const float screenRatio = manager && manager->scaleRatio > 0 ? manager->scaleRatio : 1920.0f / 1080.0f;
     const float heightRatio = manager && manager->heightRatio > 0 ? manager->heightRatio : 1.0f;
-    drag(DragRules::PointerHeight(d, tower->unitHeight, screenRatio, heightRatio, anchoredYId));
-    if (DragRules::Cross(tower->slots, *this)) PlaySfx(surfaceMatchClip);
-    oldDragYId = dragYId;
+    DragRules::MoveTo(tower->slots, *this,
+                      DragRules::PointerHeight(d, tower->unitHeight, screenRatio, heightRatio, anchoredYId),
+                      tower->highestY, crossing_);
+    // The rules moved the heights; the look follows: dropped blocks settle where they stopped, blocks
+    // that joined glow, and the whole group is drawn at the dragged height.
+    for (Slot* b : crossing_.dropped)
+        b->StopDrag(b->anchoredYId, true);
+    for (Slot* b : crossing_.joined)
+        b->openGlow();
+    if (crossing_.groupChanged) PlaySfx(surfaceMatchClip);
+    drag(dragYId);
     for (auto* group : {&aboveNeighbors, &belowNeighbors})
         for (Slot* b : *group)
             b->drag(dragYId);
@@ -307,12 +313,7 @@ void Slot::OnPointerUp(const engine::PointerEvent&) {
     // A press that never became a drag carried nothing: the groups still listed are those of an earlier
     // drag, and other drags may have moved those blocks since. Snapping them here would make blocks the
     // player did not touch jump back.
-    if (!draging) {
-        aboveNeighbors.clear();
-        belowNeighbors.clear();
-    }
-    const int settled = BoardGeometry::RoundHalfToEven(dragYId);
-    currentYId = settled;
+    const int settled = DragRules::Release(*this, draging);
     StopDrag(settled);
     for (Slot* b : aboveNeighbors)
         b->StopDrag(settled);

@@ -10,6 +10,7 @@
 #include "engine/scene/Component.h"
 #include "engine/time/Tween.h"
 #include "game/board/BoardGeometry.h"
+#include "game/board/DragRules.h"
 #include "game/board/LevelData.h"
 
 #include <memory>
@@ -120,4 +121,5 @@ class Slot : public engine::ComponentOf<Slot>, public engine::IPointerHandler {
 
     bool waiting_ = false;
     float previousHeight_ = 0;
+    DragRules::Crossing<Slot> crossing_; ///< what the last drag step crossed; its lists are reused
 };
