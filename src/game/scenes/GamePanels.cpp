@@ -109,7 +109,8 @@ LostUI* BuildLostPanel(engine::World& world, Node* canvas, const engine::AudioLi
     Node* panel = MakePanel(world, canvas, "LostPanel", {860, 820}, &window, kLostPanelDelay);
     auto* ui = panel->AddComponent<LostUI>();
     ui->loseClip = audio.Get("lose");
-    MakeText(world, window, "Heading", {0.5f, 1}, {0, -95}, {600, 110}, "失败", 76, Color::White());
+    // Centred on the bar of the panel picture (rows 40 to 150 of its 1000, on a window 820 tall).
+    MakeText(world, window, "Heading", {0.5f, 1}, {0, -78}, {600, 100}, "失败", 76, Color::White());
     MakeText(world, window, "Hint", {0.5f, 1}, {0, -300}, {720, 200}, "英雄倒下了，再试一次吧！", 52, kInk);
     scenekit::MakeButton(world, "LostReplayButton", window, {0.5f, 0}, {-180, 170}, {330, 150}, "ui/button",
                          "重玩", 60, Call(ui, &LostUI::_Replay));

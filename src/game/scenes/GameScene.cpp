@@ -8,10 +8,20 @@
 #include "game/scenes/SceneKit.h"
 #include "game/scenes/Scenes.h"
 
+#include <algorithm>
+
 using engine::Color;
 
 namespace {
 constexpr Color kStone{0.16f, 0.20f, 0.30f, 1};
+
+/// On screens shorter than 9:16 the board would reach up into the top bar while room is left under it:
+/// the camera looks a little higher, so the board sits lower, between the buttons and the bottom edge.
+/// From 9:16 up the board stays centred.
+float BoardCameraLift(float scaleRatio) {
+    constexpr float kLiftPerRatio = 5.0f; // world units of lift per unit of height-to-width ratio
+    return std::max(0.0f, 1.7777778f - scaleRatio) * kLiftPerRatio;
+}
 } // namespace
 
 // Scene 2, the game: the board (built by `board` under the "Board" node), the end-of-level panels, the
@@ -25,7 +35,7 @@ void BuildGameScene(engine::World& world, BoardBuilder board) {
     auto* camera = cameraNode->AddComponent<engine::Camera>();
     camera->backgroundColor = kStone;
     camera->orthographicSize = scaleRatio * 9.6f / 1.7777778f;
-    cameraNode->SetLocalPosition({0, 0, -10});
+    cameraNode->SetLocalPosition({0, BoardCameraLift(scaleRatio), -10});
 
     engine::Node* entry = world.CreateNode("GameEntry");
     auto* start = entry->AddComponent<SceneEntry>();

@@ -7,11 +7,11 @@
 #include "engine/io/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
-#include "game/scenes/BoardSceneBuilder.h"
 #include "game/board/Slot.h"
 #include "game/board/Tower.h"
 #include "game/board/Tutorial.h"
 #include "game/core/GameManager.h"
+#include "game/scenes/BoardSceneBuilder.h"
 #include "game/scenes/Scenes.h"
 #include "support/TestWorld.h"
 
@@ -27,8 +27,9 @@ inline constexpr int kTestLevel = 900;
 
 class BoardScene {
   public:
-    /// Plays `level`; with `record` (level JSON), plays that record as level kTestLevel instead.
-    explicit BoardScene(int level, const char* record = nullptr) {
+    /// Plays `level`; with `record` (level JSON), plays that record as level kTestLevel instead. The
+    /// phone's screen is 1080 wide and `screenHeight` tall.
+    explicit BoardScene(int level, const char* record = nullptr, int screenHeight = 1920) {
         if (record) {
             const auto root = world.DataDir() / "test-assets";
             std::filesystem::create_directories(root / "LevelData");
@@ -39,7 +40,7 @@ class BoardScene {
             engine::Resources::SetRoots(roots);
             level = kTestLevel;
         }
-        render.SetNativeScreen(1080, 1920, 420);
+        render.SetNativeScreen(1080, screenHeight, 420);
         RegisterGameScenes(world, BuildBoard);
         world.scenes().LoadSceneNow(kBootScene);
         GameManager* manager = GameManager::instance();
