@@ -1,5 +1,6 @@
 #include "engine/audio/AudioDevice.h"
 
+#include "engine/audio/MasterLimiter.h"
 #include "engine/io/Log.h"
 
 #include <SDL.h>
@@ -14,6 +15,19 @@ namespace engine {
 namespace {
 // SDL_mixer is one per process; a second device would fight over its channels.
 AudioDevice* gOpenDevice = nullptr;
+
+// Runs on the audio thread after the mixer summed every channel (in floats, which do not clip), before
+// the samples go to the device: the limiter keeps the sum under full scale, and a mute silences it.
+void FinishMix(void* finish, Uint8* stream, int bytes) {
+    auto* f = static_cast<AudioDevice::MixFinish*>(finish);
+    auto* samples = reinterpret_cast<float*>(stream);
+    const std::size_t count = static_cast<std::size_t>(bytes) / sizeof(float);
+    if (f->muted.load(std::memory_order_relaxed)) {
+        std::fill(samples, samples + count, 0.0f);
+        return;
+    }
+    f->limiter.Process(samples, count / static_cast<std::size_t>(f->channels), f->channels);
+}
 
 int MixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -33,11 +47,21 @@ AudioDevice::AudioDevice(bool wantSound) {
         Log::Warning(std::string("sound is off: no audio device (") + SDL_GetError() + ")");
         return;
     }
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // Mixed in floats, so that voices summing past full scale reach the limiter intact.
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, AUDIO_F32SYS, 2, 1024) != 0) {
         Log::Warning(std::string("sound is off: the mixer could not open the device (") + Mix_GetError() +
                      ")");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
+    }
+    int frequency = MIX_DEFAULT_FREQUENCY, channels = 2;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    if (format == AUDIO_F32SYS && channels > 0) {
+        finish = std::make_unique<MixFinish>(frequency, channels);
+        Mix_SetPostMix(FinishMix, finish.get());
+    } else {
+        Log::Warning("the mixer did not take float samples: loud moments may clip");
     }
     open = true;
     gOpenDevice = this;
@@ -46,6 +70,7 @@ AudioDevice::AudioDevice(bool wantSound) {
 
 AudioDevice::~AudioDevice() {
     if (!open) return;
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     for (auto& [key, cached] : chunks)
         Mix_FreeChunk(cached.chunk);
@@ -131,6 +156,11 @@ void AudioDevice::Resume() {
     if (!paused) return;
     paused = false;
     if (open) Mix_Resume(-1);
+}
+
+void AudioDevice::SetMuted(bool on) {
+    muted = on;
+    if (finish) finish->muted.store(on, std::memory_order_relaxed);
 }
 
 int AudioDevice::ChannelsInUse() const {

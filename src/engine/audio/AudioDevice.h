@@ -5,7 +5,9 @@
 // Main thread only. The mixer is process-wide, so at most one device is open at a time (a second one
 // stays silent).
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/MasterLimiter.h"
 
+#include <atomic>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -16,7 +18,8 @@ namespace engine {
 
 class AudioDevice {
   public:
-    /// Opens the mixer (44.1 kHz stereo) when `wantSound`; otherwise, or when that fails, the device is
+    /// Opens the mixer (44.1 kHz stereo, mixed in floats through a master limiter, so loud moments are
+    /// turned down instead of clipping) when `wantSound`; otherwise, or when that fails, the device is
     /// silent (logged once).
     explicit AudioDevice(bool wantSound);
     ~AudioDevice();
@@ -40,8 +43,21 @@ class AudioDevice {
     void Resume();
     bool IsPaused() const { return paused; }
 
+    /// Silences the whole mix while on (voices go on in time, unheard): the game is quiet under an
+    /// advertisement, as on phones, and is heard again where it is now when it closes.
+    void SetMuted(bool on);
+    bool IsMuted() const { return muted; }
+
     /// Channels currently reserved by voices.
     int ChannelsInUse() const;
+
+    /// What the audio thread applies to the finished mix (public for the mixer's callback).
+    struct MixFinish {
+        MixFinish(int rate, int channelCount) : limiter(rate), channels(channelCount) {}
+        MasterLimiter limiter;
+        int channels;
+        std::atomic<bool> muted{false};
+    };
 
   private:
     Mix_Chunk* ChunkFor(const std::shared_ptr<const AudioClip>& clip);
@@ -52,6 +68,8 @@ class AudioDevice {
     };
     bool open = false;
     bool paused = false;
+    bool muted = false;
+    std::unique_ptr<MixFinish> finish;
     std::vector<bool> reserved; // by channel
     std::unordered_map<const AudioClip*, CachedChunk> chunks;
 };

@@ -1,5 +1,6 @@
 #include "game/services/TestAdOverlay.h"
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/render/Canvas.h"
 #include "engine/render/Image.h"
 #include "engine/render/RectTransform.h"
@@ -83,12 +84,24 @@ void TestAdOverlay::Update() {
     Refresh();
 }
 
+void TestAdOverlay::OnDestroy() {
+    // An overlay that goes while its advertisement shows does not leave the game silent.
+    if (!mutedSound) return;
+    if (engine::AudioDevice* sound = engine::AudioDevice::Current()) sound->SetMuted(false);
+    mutedSound = false;
+}
+
 void TestAdOverlay::Refresh() {
     const sdk::LocalAdMediation* ads = LocalAds();
     const bool onScreen = ads && ads->Screen().onScreen;
     engine::Node* panelNode = panel.get();
     if (!panelNode) return;
     if (panelNode->ActiveSelf() != onScreen) panelNode->SetActive(onScreen);
+    // As on phones, the game is quiet under an advertisement and is heard again when it closes.
+    if (onScreen != mutedSound) {
+        if (engine::AudioDevice* sound = engine::AudioDevice::Current()) sound->SetMuted(onScreen);
+        mutedSound = onScreen;
+    }
     if (!onScreen) {
         shownSeconds = -1;
         return;

@@ -2,7 +2,8 @@
 // The visible test advertisement: while the local ad service has an advertisement on screen, a dark
 // full-screen panel covers the whole game (and takes every touch) with the title "测试广告", the seconds
 // left until the advertisement counts as watched, and a close button "关闭". Closing before the end
-// grants nothing; a tap elsewhere on the panel counts as a click on the advertisement.
+// grants nothing; a tap elsewhere on the panel counts as a click on the advertisement. The game's sound
+// is muted while it shows.
 #include "engine/render/Text.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Node.h"
@@ -27,12 +28,14 @@ class TestAdOverlay : public engine::ComponentOf<TestAdOverlay> {
   protected:
     void Awake() override;
     void Update() override;
+    void OnDestroy() override;
 
   private:
     void Refresh();
 
     int shownSeconds = -1;
     bool shownEarned = false;
+    bool mutedSound = false;
 };
 
 /// A press target of the overlay: the close button, or the panel itself (a click on the advertisement).

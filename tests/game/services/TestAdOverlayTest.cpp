@@ -4,12 +4,14 @@
 #include "game/services/TestAdOverlay.h"
 #include "game/services/ServiceTestSupport.h"
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/input/Input.h"
 #include "engine/render/Canvas.h"
 #include "engine/render/Image.h"
 #include "engine/render/RectTransform.h"
 #include "engine/render/RenderSystem.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,6 +85,30 @@ TEST(TestAdOverlay, CountsDownAndPaysOnlyWhenWatchedToTheEnd) {
         rig.world.RunFor(8);
         EXPECT_EQ(rewards, c.rewards);
     }
+}
+
+TEST(TestAdOverlay, TheGameIsSilentWhileTheAdvertisementShows) {
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::AudioDevice sound(true);
+    if (sound.IsSilent()) GTEST_SKIP() << "no dummy audio driver here";
+    Rig rig(svctest::Settings(sdk::AdBehaviour::Interactive));
+    rig.Boot();
+    Screen screen(rig);
+    ASSERT_TRUE(rig.world.RunUntil(
+        [&] {
+            return rig.Local().ads.IsReady(sdk::AdFormat::Rewarded, rig.hub->Settings().rewardedAdUnitId);
+        },
+        5));
+    EXPECT_FALSE(sound.IsMuted());
+    rig.Bridge().ShowRewardedAds([] {});
+    rig.world.Step();
+    ASSERT_TRUE(screen.PanelShown());
+    EXPECT_TRUE(sound.IsMuted());
+    rig.world.RunFor(1);
+    EXPECT_TRUE(sound.IsMuted());
+    screen.TapNode("TestAdClose");
+    EXPECT_FALSE(screen.PanelShown());
+    EXPECT_FALSE(sound.IsMuted());
 }
 
 TEST(TestAdOverlay, TheAdvertisementTakesEveryTouchAndATapOnItIsAClick) {
