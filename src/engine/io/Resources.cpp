@@ -40,7 +40,13 @@ std::vector<fs::path> DefaultRoots() {
     std::error_code ec;
     fs::path exeDir = ExecutableDir();
     if (!exeDir.empty()) {
-        for (fs::path candidate : {exeDir / ".." / "assets", exeDir / "assets"})
+        std::vector<fs::path> candidates;
+#ifdef SPIRE_INSTALLED_ASSETS
+        candidates.push_back(exeDir / SPIRE_INSTALLED_ASSETS);
+#endif
+        candidates.push_back(exeDir / ".." / "assets");
+        candidates.push_back(exeDir / "assets");
+        for (const fs::path& candidate : candidates)
             if (fs::is_directory(candidate, ec)) roots.push_back(candidate.lexically_normal());
     }
 #ifdef SPIRE_SOURCE_ASSETS

@@ -1,9 +1,11 @@
 #pragma once
 // Resources by path, e.g. "LevelData/LevelData 3" with extension ".json". A path is looked up in each
 // asset folder in turn and the first folder holding the file wins:
-//   1. <exe dir>/../assets and <exe dir>/assets (installed layout; in a build tree <build>/assets holds
-//      the art rasterized at build time),
-//   2. the source assets folder (SPIRE_SOURCE_ASSETS).
+//   1. the installed layout, <exe dir>/../share/games/spire/assets (SPIRE_INSTALLED_ASSETS: relative to
+//      the executable, so a relocated install works),
+//   2. <exe dir>/../assets and <exe dir>/assets (in a build tree <build>/assets holds the art rasterized at
+//      build time),
+//   3. the source assets folder (SPIRE_SOURCE_ASSETS; developer builds only, never in a package).
 // Paths are relative and may not climb out of the folder ("..") .
 #include <filesystem>
 #include <optional>
