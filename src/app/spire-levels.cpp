@@ -51,8 +51,13 @@ int Compare(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     engine::Log::SetQuiet(true);
+    const char* usage = "usage: spire-levels compare [--boards N] [--moves N] [--seed S]\n";
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << usage;
+        return 0;
+    }
     if (args.empty()) {
-        std::cerr << "usage: spire-levels compare [--boards N] [--moves N] [--seed S]\n";
+        std::cerr << usage;
         return 2;
     }
     const std::string command = args.front();
