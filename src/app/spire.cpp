@@ -4,6 +4,7 @@
 #include "engine/app/LaunchOptions.h"
 #include "engine/io/Log.h"
 #include "game/scenes/BoardSceneBuilder.h"
+#include "game/scenes/GameAudio.h"
 #include "game/scenes/Scenes.h"
 #include "game/services/ServiceHub.h"
 
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
         std::printf("spire %s\n", SPIRE_VERSION);
         return 0;
     }
+    // Only a window has a sound device to play the clips on.
+    SynthesizeGameAudio(!options.headless);
     auto app = engine::App::Create(
         options, [](engine::World& world) { RegisterGameScenes(world, BuildBoard); }, error,
         [&options](engine::World& world) -> std::shared_ptr<void> {

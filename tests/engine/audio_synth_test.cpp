@@ -175,6 +175,10 @@ TEST(Synth, ShippedPatchesLoadAndDoNotClip) {
     std::vector<std::string> errors;
     const int loaded = library.LoadFolder(std::filesystem::path(SPIRE_SOURCE_ASSETS) / "audio", &errors);
     EXPECT_TRUE(errors.empty()) << errors.front();
+    // A run without a sound device gets the same clips, silent and exactly as long.
+    AudioLibrary silent(false);
+    EXPECT_EQ(silent.LoadFolder(std::filesystem::path(SPIRE_SOURCE_ASSETS) / "audio"), loaded);
+    EXPECT_EQ(silent.Names(), library.Names());
     // The names the scenes play.
     for (const char* name :
          {"button_click", "block_tap", "block_slide", "block_match", "target_match", "hit", "coin", "step_1",
@@ -186,6 +190,9 @@ TEST(Synth, ShippedPatchesLoadAndDoNotClip) {
         const auto clip = library.Get(name);
         const auto& pcm = clip->Samples();
         ASSERT_FALSE(pcm.empty()) << name;
+        const auto quiet = silent.Get(name);
+        EXPECT_TRUE(quiet->Samples().empty()) << name;
+        EXPECT_EQ(quiet->Frames(), pcm.size()) << name;
         std::size_t full = 0;
         int peak = 0;
         for (std::int16_t v : pcm) {

@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace engine {
 namespace {
@@ -161,6 +164,7 @@ TEST(RenderPixels, ArtComesFromTheSvgSourcesRasterizedAtBuildTime) {
     auto white = Pictures::Get("ui/white");
     ASSERT_TRUE(white) << "assets/art/ui/white.svg rasterized into the build's assets";
     EXPECT_EQ(white->Width(), 64);
+    EXPECT_FALSE(white->HasPixels()) << "the size comes from the file's header; pixels wait for a draw";
     EXPECT_EQ(Pictures::Get("ui/white"), white) << "loaded once and shared";
     auto button = Pictures::Get("ui/button");
     ASSERT_TRUE(button);
@@ -170,6 +174,16 @@ TEST(RenderPixels, ArtComesFromTheSvgSourcesRasterizedAtBuildTime) {
     ExpectColor(f.target.PixelAt(108, 192), {0, 0, 255, 255}, 0, "tinted white square");
     ExpectColor(f.target.PixelAt(76, 160), {0, 0, 255, 255}, 0, "its top-left pixel");
     ExpectColor(f.target.PixelAt(75, 192), {0, 0, 0, 255}, 0, "left of it");
+    EXPECT_FALSE(white->HasPixels()) << "the texture holds the pixels once it is made";
+
+    // Another renderer (a screenshot's) reads the pixels back from the file.
+    SoftwareTarget other;
+    std::string error;
+    ASSERT_TRUE(other.Resize(64, 64, error)) << error;
+    other.Device()->Clear({0, 0, 0, 255});
+    other.Device()->Quad(white.get(), {}, 0, 0, 64, 64, 0, 0, 1, 1, {255, 0, 0, 255});
+    other.Device()->Flush();
+    ExpectColor(other.PixelAt(32, 32), {255, 0, 0, 255}, 0, "drawn again by a second renderer");
 
     LogCapture log;
     EXPECT_EQ(Pictures::Get("ui/no such picture"), nullptr);
@@ -195,6 +209,60 @@ TEST(RenderPixels, PngOfTheFrameIsWritten) {
     d.Flush();
     ExpectColor(copy.PixelAt(108, 192), {0, 255, 0, 255}, 0, "read back from the file");
     ExpectColor(copy.PixelAt(10, 10), {0, 0, 0, 255}, 0, "background in the file");
+}
+
+// A file that is no readable PNG is named with its fault: at once when the header says so, at the first
+// draw when only the pixels behind a sound header are broken; such a picture then draws nothing.
+TEST(RenderPixels, BrokenPictureFilesAreNamedWithTheirFault) {
+    spire_test::TestWorld world;
+    const auto dir = world.DataDir() / "art";
+    std::filesystem::create_directories(dir);
+    SoftwareTarget shot;
+    std::string error;
+    ASSERT_TRUE(shot.Resize(16, 16, error)) << error;
+    ASSERT_TRUE(shot.SavePng(dir / "sound.png", error)) << error;
+    std::string png;
+    {
+        std::ifstream in(dir / "sound.png", std::ios::binary);
+        png.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(png.size(), 60u);
+    std::string wide = png;
+    wide[16] = 0x7f; // a width of over two billion pixels
+
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* fault; // in the error at open; null: opens, and the draw logs it
+    };
+    const Case cases[] = {
+        {"missing.png", {}, "cannot open"},
+        {"text.png", "not a picture at all, but long enough", "not a PNG"},
+        {"short.png", png.substr(0, 20), "not a PNG"},
+        {"wide.png", wide, "out of range"},
+        {"cut.png", png.substr(0, 60), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto path = dir / c.file;
+        if (!c.bytes.empty()) std::ofstream(path, std::ios::binary) << c.bytes;
+        error.clear();
+        auto picture = Picture::OpenPng(path.string(), error);
+        if (c.fault) {
+            EXPECT_EQ(picture, nullptr);
+            EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+            EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(picture) << error;
+        EXPECT_EQ(picture->Width(), 16);
+        LogCapture log;
+        shot.Device()->ResetStats();
+        shot.Device()->Quad(picture.get(), {}, 0, 0, 16, 16, 0, 0, 1, 1, {255, 255, 255, 255});
+        shot.Device()->Flush();
+        EXPECT_EQ(shot.Device()->DrawCalls(), 0) << "a picture without pixels draws nothing";
+        EXPECT_TRUE(log.Contains("cannot decode picture " + path.string())) << "named once, at the draw";
+    }
 }
 
 } // namespace

@@ -5,8 +5,11 @@
 namespace engine {
 
 AudioClip::AudioClip(std::string name_, std::vector<std::int16_t> samples_, int sampleRate_)
-    : name(std::move(name_)), samples(std::move(samples_)),
+    : name(std::move(name_)), samples(std::move(samples_)), frames(samples.size()),
       sampleRate(sampleRate_ > 0 ? sampleRate_ : 44100) {}
+
+AudioClip::AudioClip(std::string name_, std::size_t frames_, int sampleRate_)
+    : name(std::move(name_)), frames(frames_), sampleRate(sampleRate_ > 0 ? sampleRate_ : 44100) {}
 
 namespace {
 

@@ -43,7 +43,8 @@ int AudioLibrary::LoadFolder(const std::filesystem::path& folder, std::vector<st
         if (errors) errors->push_back(error);
     }
     for (Job& job : jobs)
-        job.clip = std::async(std::launch::async, [&job] { return RenderClip(job.patch, job.name); });
+        job.clip = std::async(synthesize ? std::launch::async : std::launch::deferred,
+                              [this, &job] { return Make(job.patch, job.name); });
     for (Job& job : jobs)
         Add(job.clip.get());
     return static_cast<int>(jobs.size());
@@ -52,8 +53,12 @@ int AudioLibrary::LoadFolder(const std::filesystem::path& folder, std::vector<st
 bool AudioLibrary::LoadPatch(std::string name, std::string_view patchJson, std::string* error) {
     const auto patch = ParsePatch(patchJson, name, error);
     if (!patch) return false;
-    Add(RenderClip(*patch, std::move(name)));
+    Add(Make(*patch, std::move(name)));
     return true;
+}
+
+std::shared_ptr<const AudioClip> AudioLibrary::Make(const Patch& patch, std::string name) const {
+    return synthesize ? RenderClip(patch, std::move(name)) : SilentClip(patch, std::move(name));
 }
 
 void AudioLibrary::Add(std::shared_ptr<const AudioClip> clip) {

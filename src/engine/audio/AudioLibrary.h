@@ -1,6 +1,7 @@
 #pragma once
 // The game's named clips, rendered once from the patch files of a folder ("coin.json" becomes the clip
-// "coin"). Scene builders look clips up by name; voices share them.
+// "coin"). Scene builders look clips up by name; voices share them. A library for a run that plays no
+// sound makes silent clips instead: same names and lengths (voices time them alike), nothing synthesized.
 #include "engine/audio/AudioClip.h"
 
 #include <filesystem>
@@ -12,8 +13,14 @@
 
 namespace engine {
 
+struct Patch;
+
 class AudioLibrary {
   public:
+    /// With `synthesize` false every clip loaded is silent (see AudioClip).
+    explicit AudioLibrary(bool synthesize = true) : synthesize(synthesize) {}
+    bool Synthesizes() const { return synthesize; }
+
     /// Renders every "*.json" patch in `folder` (not its subfolders). A patch that cannot be read is
     /// reported in `errors` (path and fault) and skipped; the others still load. Returns the number loaded.
     int LoadFolder(const std::filesystem::path& folder, std::vector<std::string>* errors = nullptr);
@@ -29,6 +36,9 @@ class AudioLibrary {
     std::vector<std::string> Names() const;
 
   private:
+    std::shared_ptr<const AudioClip> Make(const Patch& patch, std::string name) const;
+
+    bool synthesize;
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips;
     mutable std::map<std::string, bool, std::less<>> warned;
 };

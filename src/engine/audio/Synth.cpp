@@ -313,14 +313,23 @@ std::optional<Patch> ParsePatch(std::string_view text, std::string_view source, 
     return std::nullopt;
 }
 
-std::vector<float> RenderPatch(const Patch& patch, int sampleRate) {
+std::size_t PatchFrames(const Patch& patch, int sampleRate) {
     const float rate = static_cast<float>(sampleRate);
-    std::vector<float> out;
     if (patch.kind == Patch::Kind::Effect) {
         float end = 0.0f;
         for (const Tone& t : patch.tones)
             end = std::max(end, t.start + t.voicing.envelope.Length(t.duration));
-        out.assign(static_cast<std::size_t>(std::ceil(end * rate)), 0.0f);
+        return static_cast<std::size_t>(std::ceil(end * rate));
+    }
+    return static_cast<std::size_t>(
+        std::lround(static_cast<float>(patch.LoopSteps()) * patch.StepSeconds() * rate));
+}
+
+std::vector<float> RenderPatch(const Patch& patch, int sampleRate) {
+    const float rate = static_cast<float>(sampleRate);
+    std::vector<float> out;
+    if (patch.kind == Patch::Kind::Effect) {
+        out.assign(PatchFrames(patch, sampleRate), 0.0f);
         for (const Tone& t : patch.tones) {
             Noise noise{t.voicing.seed};
             AddNote(out, patch.loop, sampleRate, t.voicing,
@@ -330,7 +339,7 @@ std::vector<float> RenderPatch(const Patch& patch, int sampleRate) {
     } else {
         const float step = patch.StepSeconds();
         const int loopSteps = patch.LoopSteps();
-        out.assign(static_cast<std::size_t>(std::lround(static_cast<float>(loopSteps) * step * rate)), 0.0f);
+        out.assign(PatchFrames(patch, sampleRate), 0.0f);
         for (const Track& track : patch.tracks) {
             Noise noise{track.voicing.seed};
             for (int pass = 0; pass < loopSteps / track.length; ++pass) {
@@ -356,6 +365,10 @@ std::shared_ptr<const AudioClip> RenderClip(const Patch& patch, std::string name
     std::transform(mix.begin(), mix.end(), pcm.begin(),
                    [](float s) { return static_cast<std::int16_t>(std::lround(s * 32767.0f)); });
     return std::make_shared<const AudioClip>(std::move(name), std::move(pcm), sampleRate);
+}
+
+std::shared_ptr<const AudioClip> SilentClip(const Patch& patch, std::string name, int sampleRate) {
+    return std::make_shared<const AudioClip>(std::move(name), PatchFrames(patch, sampleRate), sampleRate);
 }
 
 } // namespace engine

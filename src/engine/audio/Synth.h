@@ -108,6 +108,9 @@ float MidiToFrequency(int midi);
 
 constexpr int kSynthSampleRate = 44100;
 
+/// Frames a patch renders to: an effect until its last release ends, a tune (or looping effect) one loop.
+std::size_t PatchFrames(const Patch& patch, int sampleRate = kSynthSampleRate);
+
 /// Mixes a patch to mono floats in -1..1. An effect lasts until its last release ends; a tune (or a looping
 /// effect) lasts exactly one loop, with every tail that passes the end folded back into the start, so the
 /// clip repeats without a seam.
@@ -115,6 +118,9 @@ std::vector<float> RenderPatch(const Patch& patch, int sampleRate = kSynthSample
 
 /// Renders and converts to a clip.
 std::shared_ptr<const AudioClip> RenderClip(const Patch& patch, std::string name,
+                                            int sampleRate = kSynthSampleRate);
+/// The clip the patch would render to, as long, without synthesizing it (runs that play no sound).
+std::shared_ptr<const AudioClip> SilentClip(const Patch& patch, std::string name,
                                             int sampleRate = kSynthSampleRate);
 
 } // namespace engine

@@ -30,7 +30,7 @@ std::shared_ptr<Picture> Pictures::Get(std::string_view path) {
     std::shared_ptr<Picture> picture;
     if (auto file = Resources::FindArt(path)) {
         std::string error;
-        picture = Picture::LoadPng(file->string(), error);
+        picture = Picture::OpenPng(file->string(), error);
         if (!picture) Log::Error(error);
     } else {
         Log::Error("picture '" + key + "' not found (looked for art/" + key + ".png in the asset folders)");

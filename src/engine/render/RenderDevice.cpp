@@ -18,8 +18,9 @@ SDL_Texture* RenderDevice::TextureOf(const Picture& p) {
     if (p.texture && p.textureOwner.lock() == life) return p.texture;
     // A texture of another renderer is left alone: a dead renderer has freed it already, a live one frees
     // it when it goes. Only tests and tools draw one picture through two renderers.
-    if (!p.surface) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, p.surface);
+    SDL_Surface* pixels = p.Surface();
+    if (!pixels) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, pixels);
     if (!t) {
         Log::Error("cannot make a texture of " + p.name + ": " + SDL_GetError());
         return nullptr;
@@ -28,6 +29,8 @@ SDL_Texture* RenderDevice::TextureOf(const Picture& p) {
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     p.texture = t;
     p.textureOwner = life;
+    // The texture holds the pixels now; a picture of a file reads them again should it ever need them.
+    p.DropPixels();
     return t;
 }
 

@@ -7,3 +7,8 @@
 
 /// The clip library, loaded on first use (patch faults are logged and those clips left out).
 std::shared_ptr<const engine::AudioLibrary> GameAudio();
+
+/// Whether the clips are synthesized, for a run that plays them on a sound device. Without it (headless
+/// runs, tests, tools) they are silent: the same names and lengths, so voices time them alike, without
+/// the synthesis that would cost such a run most of its start. Call before the first GameAudio().
+void SynthesizeGameAudio(bool on);
