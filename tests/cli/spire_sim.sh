@@ -146,6 +146,53 @@ mkdir "$work/tmp"
 TMPDIR="$work/tmp" "$sim" --level 2 state >/dev/null 2>&1 || fail "run with a private TMPDIR"
 [ -z "$(ls -A "$work/tmp")" ] || fail "a run without --data-dir left $(ls -A "$work/tmp") behind"
 
+# Sound changes nothing the game decides: synthesized or silent, the run plays out the same.
+"$sim" --level 0 --with-sound drag 0 11 state >"$work/sound" 2>/dev/null || fail "a run --with-sound failed"
+cmp -s "$work/sound" "$work/args" || fail "the run --with-sound differs from the silent one"
+
+# A board that stands in place at once plays as the risen one: the same blocks, heights and moves.
+play risen --level-file "$work/level.json" state drag 0 11 state
+play instant --instant-rise --level-file "$work/level.json" state drag 0 11 state
+check "$work/risen" '
+instant = [json.loads(line) for line in open("'"$work/instant"'")]
+for a, b in zip(s, instant):
+    assert (a["slots"], a["hero"], a["outcome"], a["coin"]) == (b["slots"], b["hero"], b["outcome"], b["coin"])
+assert [names(a) for a in s] == [names(b) for b in instant]
+'
+
+# A batch: one result line per scenario, in order, each as a run of its own would play it; options given
+# with --batch hold for every line; faults stay on their line and the others still play.
+mkdir -p "$work/with space"
+cp "$work/level.json" "$work/with space/level 7.json"
+cat >"$work/batch.txt" <<BATCH
+# one scenario a line
+--level 0 drag 0 11 state
+
+--level-file "$work/with space/level 7.json" --level 7 state   # quoted: a path with spaces
+--level 2 drag 5 11
+--level 2 --fly
+--level 1 "drag
+--seed 9 --level 0 drag 0 11 state
+BATCH
+"$sim" --batch "$work/batch.txt" --seed 9 >"$work/results" 2>"$work/err"
+[ $? -eq 1 ] || fail "a batch with failed scenarios exits 1: $(cat "$work/err")"
+python3 - "$work/results" "$work/seed1" <<'PY' || fail "batch results: $(head -c 600 "$work/results")"
+import json, sys
+r = [json.loads(line) for line in open(sys.argv[1])]
+alone = [json.loads(line) for line in open(sys.argv[2])]
+assert [x["line"] for x in r] == [2, 4, 5, 6, 7, 8], r
+assert [x["status"] for x in r] == [0, 0, 1, 2, 2, 0], r
+assert r[0]["outcome"] == "won" and r[0]["states"] == alone, "line 2 plays as the same run alone"
+assert r[5]["states"] == alone, "the batch seed applies to every line"
+assert r[1]["states"][0]["level"] == 7 and len(r[1]["states"][0]["slots"]) == 3
+assert r[2]["outcome"] == "playing" and "drag 5: the board has 3 blocks" in r[2]["error"], r[2]
+assert r[3]["error"].endswith("batch.txt:6: unknown option --fly in a batch line"), r[3]
+assert "batch.txt:7: a quote is not closed" in r[4]["error"], r[4]
+assert all("error" not in x for x in r if x["status"] == 0)
+PY
+expect_exit 2 "batch $work/none.txt: cannot be read" -- "$sim" --batch "$work/none.txt"
+expect_exit 2 'not from arguments' -- "$sim" --batch "$work/batch.txt" state
+
 # Bad options and commands: exit 2 before anything runs.
 expect_exit 2 'unknown command "jump"' -- "$sim" --level 0 jump
 expect_exit 2 'drag needs a block index' -- "$sim" --level 0 drag x 11

@@ -1,5 +1,6 @@
 #include "engine/io/AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -8,6 +9,8 @@
 
 namespace engine {
 namespace {
+
+std::atomic<bool> flushToDisk{true};
 
 void SetError(std::string* error, const std::filesystem::path& path, const char* what, int err) {
     if (error) *error = path.string() + ": " + what + ": " + std::strerror(err);
@@ -28,6 +31,10 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
 
 } // namespace
 
+void SetFlushToDisk(bool on) {
+    flushToDisk = on;
+}
+
 bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> data,
                          std::string* error) {
     std::filesystem::path folder = path.parent_path();
@@ -46,7 +53,8 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std:
         return false;
     };
     if (!WriteAll(fd, data.data(), data.size())) return fail("write failed");
-    if (::fsync(fd) != 0) return fail("flush to disk failed");
+    const bool flush = flushToDisk;
+    if (flush && ::fsync(fd) != 0) return fail("flush to disk failed");
     ::fchmod(fd, 0644);
     if (::close(fd) != 0) {
         int err = errno;
@@ -61,7 +69,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std:
         return false;
     }
     // Make the rename itself durable.
-    int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    int dirfd = flush ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY) : -1;
     if (dirfd >= 0) {
         ::fsync(dirfd);
         ::close(dirfd);

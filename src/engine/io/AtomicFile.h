@@ -17,6 +17,11 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std:
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text,
                          std::string* error = nullptr);
 
+/// Whether writes are flushed to the disk before the rename and the rename after it (the default). A tool
+/// that writes only into a temporary folder it removes afterwards turns this off: its writes stay atomic
+/// for the process, and nobody needs them to survive a power cut.
+void SetFlushToDisk(bool on);
+
 /// Reads a whole file. Empty when it cannot be read; `error` then names the path and the fault.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path,
                                                        std::string* error = nullptr);

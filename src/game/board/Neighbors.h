@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <vector>
 
@@ -85,6 +86,11 @@ template <class S> void CollectAll(const std::vector<S*>& slots, const S& from, 
 /// height, a lookup that skips one of them must find the other, which a table of first matches cannot tell:
 /// `Usable` is false then and callers walk the board instead. It also keeps one mark per block, for searches
 /// that must not enter a block twice.
+///
+/// Building it takes time in proportion to the block count: blocks are bucketed by their column, row and
+/// height, so each probe looks at the few blocks of one bucket instead of at the whole board, and a block's
+/// place in the board order is found by its address in a table of its own. Once the board's size has been
+/// seen, refreshing allocates nothing.
 template <class S> class Index {
   public:
     static constexpr int kNone = -1;
@@ -103,20 +109,49 @@ template <class S> class Index {
             rows_[i] = slots[i]->originPositionID.y;
             restX_[i] = slots[i]->originPosition.x;
         }
+        // Buckets of a power-of-two count of at least twice the blocks; each chain lists its blocks in
+        // board order (they are put in from the last one), so the first exact match is the board lookup's.
+        std::size_t buckets = 16;
+        while (buckets < 2 * n)
+            buckets *= 2;
+        mask_ = buckets - 1;
+        bucketHead_.assign(buckets, kNone);
+        nextInBucket_.assign(n, kNone);
+        for (std::size_t i = n; i-- > 0;) {
+            int& head = bucketHead_[Bucket(columns_[i], rows_[i], heights_[i])];
+            nextInBucket_[i] = head;
+            head = static_cast<int>(i);
+        }
         touching_.assign(n, {kNone, kNone, kNone, kNone, kNone, kNone});
         usable_ = true;
         for (std::size_t i = 0; i < n; ++i) {
-            for (std::size_t j = 0; j < n; ++j) {
-                if (heights_[j] != heights_[i]) continue;
-                const int dRow = rows_[j] - rows_[i];
-                const int dx = columns_[j] - columns_[i];
-                if ((dRow != 1 && dRow != -1) || dx < -1 || dx > 1) continue;
-                int& entry = touching_[i][ProbeOf(dx, dRow == 1)];
-                if (entry == kNone)
-                    entry = static_cast<int>(j);
-                else
-                    usable_ = false; // a second block in the same column, row and height
-            }
+            for (int dx = -1; dx <= 1; ++dx)
+                for (bool above : {false, true}) {
+                    const int column = columns_[i] + dx, row = rows_[i] + (above ? 1 : -1);
+                    const int height = heights_[i];
+                    int found = kNone;
+                    for (int j = bucketHead_[Bucket(column, row, height)]; j != kNone;
+                         j = nextInBucket_[static_cast<std::size_t>(j)]) {
+                        const auto J = static_cast<std::size_t>(j);
+                        if (columns_[J] != column || rows_[J] != row || heights_[J] != height) continue;
+                        if (found == kNone) {
+                            found = j;
+                            continue;
+                        }
+                        usable_ = false; // a second block in the same column, row and height
+                        break;
+                    }
+                    touching_[i][ProbeOf(dx, above)] = found;
+                }
+        }
+        // The address table: open addressing over twice as many places as blocks.
+        places_.assign(buckets, Place{});
+        for (std::size_t i = 0; i < n; ++i) {
+            std::size_t at = PlaceOf(slots[i]);
+            while (places_[at].slot && places_[at].slot != slots[i])
+                at = (at + 1) & mask_;
+            // A block listed twice keeps its first place, as a walk of the list finds it.
+            if (!places_[at].slot) places_[at] = {slots[i], static_cast<int>(i)};
         }
         marks_.assign(n, 0);
         mark_ = 0;
@@ -128,9 +163,11 @@ template <class S> class Index {
     S* At(int i) const { return slots_[static_cast<std::size_t>(i)]; }
     /// Place of `s` in the board order, or kNone.
     int IndexOf(const S* s) const {
-        for (std::size_t i = 0; i < slots_.size(); ++i)
-            if (slots_[i] == s) return static_cast<int>(i);
-        return kNone;
+        if (places_.empty() || !s) return kNone;
+        for (std::size_t at = PlaceOf(s);; at = (at + 1) & mask_) {
+            if (places_[at].slot == s) return places_[at].index;
+            if (!places_[at].slot) return kNone;
+        }
     }
     /// Row number and rest x of block `i` as they were at the last refresh (they are checked there).
     int Row(int i) const { return rows_[static_cast<std::size_t>(i)]; }
@@ -151,8 +188,25 @@ template <class S> class Index {
     void Mark(int i) { marks_[static_cast<std::size_t>(i)] = mark_; }
 
   private:
+    struct Place {
+        const S* slot = nullptr;
+        int index = kNone;
+    };
+
     static std::size_t ProbeOf(int dx, bool above) {
         return static_cast<std::size_t>((dx + 1) + (above ? 3 : 0));
+    }
+    // Multiplicative hashing: the high bits of the product spread neighbouring columns, rows and heights
+    // over the table.
+    std::size_t Bucket(int column, int row, int height) const {
+        const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(column)) << 42) ^
+                                  (static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 21) ^
+                                  static_cast<std::uint64_t>(static_cast<std::uint32_t>(height));
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
+    }
+    std::size_t PlaceOf(const S* s) const {
+        const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(s));
+        return static_cast<std::size_t>(((address >> 3) * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
     }
     bool Current(const std::vector<S*>& slots) const {
         if (slots.size() != slots_.size() || marks_.size() != slots.size()) return false;
@@ -168,6 +222,9 @@ template <class S> class Index {
     std::vector<int> heights_, columns_, rows_;
     std::vector<float> restX_;
     std::vector<std::array<int, 6>> touching_;
+    std::vector<int> bucketHead_, nextInBucket_;
+    std::vector<Place> places_;
+    std::size_t mask_ = 0;
     std::vector<unsigned> marks_;
     unsigned mark_ = 0;
     bool usable_ = false;

@@ -191,12 +191,17 @@ void Tower::loadSlots() {
             }
     for (Slot* s : slots)
         s->SetSorting();
-    StartRoutine(waitColumns());
+    const GameManager* manager = GameManager::instance();
+    const bool instant = manager && manager->instantRise;
+    if (instant)
+        for (Slot* s : slots)
+            s->positionTween.Complete();
+    StartRoutine(waitColumns(instant ? 0.0f : BoardGeometry::ReadySeconds(slots.size())));
     LogLevelStart();
 }
 
-engine::Routine Tower::waitColumns() {
-    co_await WaitT(BoardGeometry::ReadySeconds(slots.size()));
+engine::Routine Tower::waitColumns(float seconds) {
+    co_await WaitT(seconds);
     if (Tutorial* guide = tutorial.get()) guide->OpenAnim(currentLevelId);
     Ready();
     timePlayed = static_cast<float>(world()->clock().Time());

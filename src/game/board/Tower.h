@@ -170,7 +170,7 @@ class Tower : public engine::ComponentOf<Tower>, public Singleton<Tower> {
 
   private:
     engine::Routine startgame();
-    engine::Routine waitColumns();
+    engine::Routine waitColumns(float seconds);
     engine::Routine reloadSlots();
     engine::Routine attack();
     engine::Routine victoryPanel(bool withPrincess);

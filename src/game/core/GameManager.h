@@ -41,6 +41,9 @@ class GameManager : public engine::ComponentOf<GameManager>, public Singleton<Ga
     float heightRatio = 0.0f;
     /// The date and time now; empty uses the system clock. Tests set it to fix the day.
     std::function<TimePoint()> now;
+    /// Headless tools that check levels: a board laid out stands in place at once and takes drags without
+    /// waiting for its rise (which lasts longer the more blocks it has). Players always see the rise.
+    bool instantRise = false;
 
     /// Local time from 1 January 2022, 00:00, to now (its whole days are the game's day numbers).
     std::chrono::milliseconds span() const;

@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
+#include "game/board/BoardGeometry.h"
 #include "game/board/Slot.h"
 #include "game/board/Tower.h"
 #include "game/board/Tutorial.h"
@@ -35,8 +36,9 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-// Generous bounds on what a healthy game needs: boot and home take under 3 s, a level's rise a few
-// seconds, a turn a few seconds per target. Beyond them the game is stuck and the scenario says so.
+// Generous bounds on what a healthy game needs: boot and home take under 3 s, a level's rise the board's
+// own rise time and a few seconds more, a turn a few seconds per target. Beyond them the game is stuck and
+// the scenario says so.
 constexpr float kMaxBootSeconds = 20;
 constexpr float kMaxReadySeconds = 60;
 constexpr float kMaxTurnSeconds = 300;
@@ -84,6 +86,7 @@ Scenario::~Scenario() {
     world_.reset();
     if (levelFolder_) engine::Resources::SetRoots(previousRoots_);
     if (dataFolder_) {
+        engine::SetFlushToDisk(true);
         engine::Log::SetFile({});
         if (!previousDataDir_.empty()) engine::DataDirectory::Use(previousDataDir_);
     }
@@ -123,6 +126,8 @@ bool Scenario::Boot(const ScenarioOptions& options, std::string& error) {
         dataFolder_ = Folder::Make("spire-sim-data-", error);
         if (!dataFolder_) return false;
         dataDir = dataFolder_->path;
+        // The folder is removed at the end: its saves need not wait for the disk.
+        engine::SetFlushToDisk(false);
     }
     if (!engine::DataDirectory::Use(dataDir, &error)) return false;
     engine::Log::UseDataDirectory();
@@ -184,14 +189,18 @@ bool Scenario::Boot(const ScenarioOptions& options, std::string& error) {
         error = "the home screen never opened";
         return false;
     }
+    manager->instantRise = options.instantRise;
     manager->changeScene->Change(kGameScene);
+    auto inGame = [&] { return world_->scenes().ActiveSceneIndex() == kGameScene && tower(); };
+    // The rise of a board takes longer the more blocks it has; the bound follows the board laid out.
+    const bool laidOut = RunUntil([&] { return inGame() && !tower()->slots.empty(); }, kMaxReadySeconds);
+    const float riseSeconds = laidOut ? BoardGeometry::ReadySeconds(tower()->slots.size()) : 0.0f;
     if (!RunUntil(
             [&] {
                 const Tower* t = tower();
-                return world_->scenes().ActiveSceneIndex() == kGameScene && t && !t->finished && !t->locked &&
-                       !InputBlocked();
+                return inGame() && !t->finished && !t->locked && !InputBlocked();
             },
-            kMaxReadySeconds)) {
+            kMaxReadySeconds + riseSeconds)) {
         error = "level " + std::to_string(values.currentLevelId) + " never became playable";
         return false;
     }

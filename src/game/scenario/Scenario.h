@@ -42,6 +42,9 @@ struct ScenarioOptions {
     /// The data directory (save, preferences, event files). Without one the run uses a fresh temporary
     /// folder, removed afterwards: a scenario never touches the player's own save by accident.
     std::optional<std::filesystem::path> dataDir;
+    /// The board stands in place as soon as it is laid out instead of rising block by block (the rise
+    /// lasts 1/8 s per block): what a checker of many or large levels wants. Off, the run is a player's.
+    bool instantRise = false;
 };
 
 /// The level number a level file plays as when no level is given.
