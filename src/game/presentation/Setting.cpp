@@ -1,21 +1,13 @@
 #include "game/presentation/Setting.h"
 
 #include "engine/io/AtomicFile.h"
-#include "engine/io/Log.h"
 #include "engine/scene/Node.h"
 #include "game/core/GameManager.h"
-
-#include <SDL.h>
+#include "game/presentation/StoreLink.h"
 
 #include <sstream>
 
 namespace {
-
-bool OpenWithSystem(const std::string& url) {
-    if (SDL_OpenURL(url.c_str()) == 0) return true;
-    engine::Log::Warning("could not open " + url + " (" + SDL_GetError() + ")");
-    return false;
-}
 
 constexpr unsigned kRouteUp = 0x1;
 constexpr unsigned kRouteReject = 0x200;
@@ -62,7 +54,7 @@ bool MachineHasNetworkRoute() {
 }
 
 void Setting::Awake() {
-    if (linkGame.empty()) linkGame = "market://details?id=" + packageId;
+    if (linkGame.empty()) linkGame = StorePageLink(packageId);
     if (!isReachable) isReachable = MachineHasNetworkRoute;
     if (!openUrl) openUrl = OpenWithSystem;
 }
@@ -75,7 +67,7 @@ void Setting::_open() {
 
 void Setting::_Rate() {
     // The panel may be asked before it was ever shown (and so before Awake).
-    if (linkGame.empty()) linkGame = "market://details?id=" + packageId;
+    if (linkGame.empty()) linkGame = StorePageLink(packageId);
     const bool reachable = isReachable ? isReachable() : MachineHasNetworkRoute();
     if (!reachable) return;
     if (openUrl)

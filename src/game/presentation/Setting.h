@@ -2,6 +2,7 @@
 // The settings panel: opening it (not on the very first level), and the link to the game's store page,
 // opened with the system's URL handler when the machine has a network connection.
 #include "engine/scene/Component.h"
+#include "game/presentation/StoreLink.h"
 
 #include <functional>
 #include <string>
@@ -10,7 +11,7 @@
 class Setting : public engine::ComponentOf<Setting> {
   public:
     /// The package identifier of the app in the store (a deployment setting).
-    std::string packageId = "com.spire.towerpuzzle";
+    std::string packageId{kDefaultStorePackage};
     /// The store page; "market://details?id=" + packageId when the panel is created, unless the scene
     /// gave one.
     std::string linkGame;

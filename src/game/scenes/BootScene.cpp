@@ -3,8 +3,11 @@
 #include "game/core/ChangeScene.h"
 #include "game/core/GameManager.h"
 #include "game/presentation/AdaptingEventSystemDragThreshold.h"
+#include "game/presentation/MobileNotification.h"
+#include "game/presentation/RateGame.h"
 #include "game/presentation/SoundManager.h"
 #include "game/scenes/GameAudio.h"
+#include "game/scenes/RatePanel.h"
 #include "game/scenes/SceneKit.h"
 #include "game/scenes/Scenes.h"
 #include "game/services/ServiceObjects.h"
@@ -15,10 +18,11 @@ namespace {
 constexpr Color kBootBackground{0.13f, 0.16f, 0.24f, 1};
 } // namespace
 
-// Scene 0: the persistent game manager with its overlay, the sound manager and the service objects (ad
-// bridge, analytics, review, social start-up, the test advertisement; children of the manager, so all of
-// them survive every scene load, and a second boot scene removes its copies with its manager), and a
-// camera that shows the start-up fade until the home screen brings its own.
+// Scene 0: the persistent game manager with its overlay, the rating panel, the sound manager, the reminder
+// and the service objects (ad bridge, analytics, review, social start-up, the test advertisement;
+// children of the manager, so all of them survive every scene load, and a second boot scene removes its
+// copies with its manager before any of them starts: the reminder is re-armed once per start of the
+// game), and a camera that shows the start-up fade until the home screen brings its own.
 void BuildBootScene(engine::World& world) {
     const auto audio = GameAudio();
 
@@ -50,7 +54,9 @@ void BuildBootScene(engine::World& world) {
 
     auto* manager = root->AddComponent<GameManager>();
     manager->changeScene = change;
+    manager->rateGame = BuildRatePanel(world, root)->node();
     manager->skins = {"default", "skin1", "skin2", "skin3", "skin4", "skin5"};
     root->AddComponent<AdaptingEventSystemDragThreshold>();
     AddServiceObjects(world, root);
+    world.CreateNode("MobileNotification", root)->AddComponent<MobileNotification>();
 }
