@@ -2,6 +2,7 @@
 
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
+#include "game/presentation/ClosePanel.h"
 #include "game/presentation/StoreLink.h"
 
 namespace {
@@ -83,7 +84,11 @@ void RateGame::_Rate() {
 
 void RateGame::_OpenRate() {
     SetRated(true);
-    node()->SetActive(false);
+    // A panel with its closing motion plays it out; the store page opens meanwhile.
+    if (ClosePanel* closer = node()->GetComponent<ClosePanel>())
+        closer->_close();
+    else
+        node()->SetActive(false);
     if (openUrl) openUrl(appUrl);
 }
 

@@ -1,7 +1,7 @@
 #include "game/scenes/RatePanel.h"
 
 #include "engine/input/Button.h"
-#include "game/meta/PanelAppear.h"
+#include "game/presentation/PanelMotion.h"
 #include "game/presentation/RateGame.h"
 #include "game/scenes/SceneKit.h"
 
@@ -35,11 +35,11 @@ RateGame* BuildRatePanel(engine::World& world, Node* parent) {
     scenekit::AddImage(panel, "", kDim, true);
     Node* window = scenekit::MakeElement(world, "RatePanelWindow", panel, {0.5f, 0.5f}, {0, 0}, {860, 760});
     scenekit::AddImage(window, "ui/panel");
-    auto* pop = window->AddComponent<PanelAppear>();
-    pop->canvasGroup = window->AddComponent<engine::CanvasGroup>();
+    // The shade fades and the window pops in as every panel of the game does, and they close alike.
+    ClosePanel* closer = motion::MakeClosable(panel, window);
     auto* rate = panel->AddComponent<RateGame>();
     const engine::Handle<RateGame> handle(rate);
-    const engine::Handle<Node> panelHandle(panel);
+    const engine::Handle<ClosePanel> close(closer);
 
     Node* question = scenekit::MakeStretched(world, "RateQuestion", window);
     AddText(world, question, "RateHeading", {0, -95}, {700, 110}, "喜欢这个游戏吗？", 64, Color::White());
@@ -68,13 +68,13 @@ RateGame* BuildRatePanel(engine::World& world, Node* parent) {
     AddText(world, thanks, "ThanksHint", {0, -300}, {760, 200}, "感谢你的评价，\n祝你早日救出公主！", 52);
     // The thank-you view is closed by the player, as every panel is.
     scenekit::MakeButton(world, "RateThanksOk", thanks, {0.5f, 0}, {0, 150}, {380, 140}, "ui/button", "确定",
-                         60, [panelHandle] {
-                             if (Node* p = panelHandle.get()) p->SetActive(false);
+                         60, [close] {
+                             if (ClosePanel* c = close.get()) c->_close();
                          });
     // A player who does not want to rate now closes the prompt; it comes back ten levels later.
     scenekit::MakeButton(world, "RateCloseButton", window, {1, 1}, {-40, -40}, {110, 110}, "ui/close", "", 0,
-                         [panelHandle] {
-                             if (Node* p = panelHandle.get()) p->SetActive(false);
+                         [close] {
+                             if (ClosePanel* c = close.get()) c->_close();
                          });
 
     rate->ratePanel = question;

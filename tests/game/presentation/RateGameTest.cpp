@@ -108,6 +108,8 @@ void Play(RateScene& s, const std::vector<Step>& steps) {
             s.Tap("RateCloseButton");
             break;
         }
+        // Panels open and close with motion: let it play out.
+        s.world.RunFor(0.5f);
         SCOPED_TRACE("step " + std::to_string(n) + " after call " + std::to_string(calls));
         EXPECT_EQ(s.Asking(), step.view == View::Question);
         EXPECT_EQ(s.Thanking(), step.view == View::Thanks);
@@ -195,7 +197,7 @@ TEST(RateGame, ConfirmDoesNothingBeforeAStarIsTapped) {
     s.rate->CheckRate();
     for (int i = 0; i < 7; ++i)
         s.rate->CheckRate();
-    s.world.Step();
+    s.world.RunFor(0.5f);
     s.Tap("RateQuestion/RateConfirmButton");
     EXPECT_TRUE(s.Asking());
     EXPECT_TRUE(s.opened.empty());
