@@ -33,7 +33,11 @@ int main(int argc, char** argv) {
     // Only a window has a sound device to play the clips on.
     SynthesizeGameAudio(!options.headless);
     auto app = engine::App::Create(
-        options, [](engine::World& world) { RegisterGameScenes(world, BuildBoard); }, error,
+        options,
+        [&options](engine::World& world) {
+            RegisterGameScenes(world, BuildBoard, CreativeOptions{options.creative, options.levelFile});
+        },
+        error,
         [&options](engine::World& world) -> std::shared_ptr<void> {
             return ServiceHub::Start(world, options);
         });

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The spire executable from the outside: options, headless runs with scripts and screenshots, script
-# faults that name their line, a malformed ad unit id, a missing Chinese font, and a short windowed run on the dummy video driver.
+# The spire executable from the outside: options, headless runs with scripts and screenshots, a creative
+# run with a broken level file, script faults that name their line, a malformed ad unit id, a missing Chinese font, and a short windowed run on the dummy video driver.
 # Usage: headless_smoke.sh <bin dir> <source dir>
 set -uo pipefail
 bin="$1"
@@ -26,6 +26,22 @@ expect 2 "--screen needs WIDTHxHEIGHT" -- "$spire" --screen 1080 --headless --fr
 expect 2 "--frames needs a whole number" -- "$spire" --frames 0
 expect 1 "--headless needs --script FILE or --frames N" -- "$spire" --headless --data-dir "$data"
 expect 0 "" -- "$spire" --headless --frames 3 --data-dir "$data" --seed 7
+
+# The makers' tools: a level file needs them, and a broken one is reported on the board and in the log.
+expect 0 "--level-file FILE" -- "$spire" --help
+expect 2 "--level-file needs --creative" -- "$spire" --level-file "$work/edit.json" --headless --frames 1
+printf '{"rowDatas": [' >"$work/edit.json"
+cat >"$work/creative.txt" <<'EOF'
+wait 3
+tap-node FightButton
+wait 2
+expect-scene 2
+expect-node LevelFileMessage
+quit
+EOF
+expect 0 "" -- "$spire" --headless --creative --level-file "$work/edit.json" --script "$work/creative.txt" \
+    --data-dir "$work/creative"
+grep -qF "$work/edit.json" "$work/creative/spire.log" || fail "the broken level file is not named in the log"
 [ -f "$data/spire.log" ] || fail "no log in the data directory"
 
 # The data directory: --data-dir, else SPIRE_DATA_DIR, else ~/.local/share/spire; made when missing.

@@ -326,5 +326,27 @@ TEST(InputRouting, KeysGoDownAndUpForOneFrameAndTouchesAreCounted) {
     EXPECT_EQ(s.input.TouchCount(), 3);
 }
 
+TEST(InputRouting, ThePrimaryPointerGoesDownForOneFrameWhereItWasPressed) {
+    Scene s;
+    s.world.Step();
+    EXPECT_FALSE(s.input.GetPointerDown());
+    s.input.PointerDown(1, {300, 400}, true);
+    s.input.PointerMove(1, {320, 420}); // moved in the same frame: the press is still where it began
+    s.world.Step();
+    EXPECT_TRUE(s.input.GetPointerDown());
+    EXPECT_EQ(s.input.PointerDownPosition(), (Vec2{300, 400}));
+    s.input.PointerDown(2, {700, 400}, true); // a second finger is not a new press
+    s.world.Step();
+    EXPECT_FALSE(s.input.GetPointerDown());
+    s.input.PointerUp(1, {320, 420});
+    s.input.PointerUp(2, {700, 400});
+    s.world.Step();
+    EXPECT_FALSE(s.input.GetPointerDown());
+    s.input.PointerDown(3, {900, 100}, true);
+    s.world.Step();
+    EXPECT_TRUE(s.input.GetPointerDown());
+    EXPECT_EQ(s.input.PointerDownPosition(), (Vec2{900, 100}));
+}
+
 } // namespace
 } // namespace engine

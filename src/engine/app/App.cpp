@@ -257,7 +257,9 @@ void App::HandleEvents() {
             default:
                 break;
             }
-            SetPaused(focusLost_ || minimised_);
+            // A maker's run plays on while another window has the focus: the level file is edited there
+            // and the board beside it shows each saved change.
+            SetPaused((focusLost_ && !options_.creative) || minimised_);
             break;
         case SDL_KEYDOWN:
             if (e.key.repeat) break;

@@ -5,9 +5,9 @@
 //
 // Window: frames are timed by the real clock (paced to the game's target frame rate and the display);
 // focus loss or minimising pauses the whole loop and the sound (as a phone pauses a backgrounded app),
-// and releases any press in progress. F11 toggles full screen; closing the window quits.
-// Headless: no window and no sound device; every frame is exactly 1/60 s and runs as fast as it can;
-// nothing is drawn except the frames a script captures.
+// and releases any press in progress; a creative run pauses only when minimised. F11 toggles full screen;
+// closing the window quits. Headless: no window and no sound device; every frame is exactly 1/60 s and runs
+// as fast as it can; nothing is drawn except the frames a script captures.
 #include "engine/app/LaunchOptions.h"
 #include "engine/input/ScriptRunner.h"
 #include "engine/scene/Event.h"

@@ -109,10 +109,24 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& out
                 return false;
             }
             out.seed = *s;
+        } else if (name == "--creative") {
+            if (!flag(out.creative)) return false;
+        } else if (name == "--level-file") {
+            if (!takeValue(v)) return false;
+            if (v.empty()) {
+                error = "--level-file needs a file";
+                return false;
+            }
+            out.levelFile = v;
         } else {
             error = "unknown option '" + a + "' (see --help)";
             return false;
         }
+    }
+    // The file is shown by the creative tools' level editor; a player's run has no editor to show it.
+    if (out.levelFile && !out.creative) {
+        error = "--level-file needs --creative";
+        return false;
     }
     return true;
 }
@@ -131,6 +145,11 @@ std::string LaunchOptionsUsage(const std::string& program) {
            "  --seed S             seed of the random generator (repeatable runs)\n"
            "  --sdk-config FILE    settings of the local ad, analytics and other service stand-ins\n"
            "                       (default: sdk.json in the data directory; see README)\n"
+           "  --creative           the makers' tools in the game scene: four quick taps on a\n"
+           "                       half of the screen or keys A and D switch levels (held: repeat),\n"
+           "                       four fingers or key U hide and show the interface\n"
+           "  --level-file FILE    with --creative: show this level record on the board and\n"
+           "                       reload it whenever the file changes\n"
            "In the window: F11 toggles full screen.\n";
 }
 

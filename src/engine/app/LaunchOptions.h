@@ -32,6 +32,13 @@ struct LaunchOptions {
     std::optional<std::uint64_t> seed;
     /// Configuration of the local SDK stand-ins, passed through untouched.
     std::optional<std::filesystem::path> sdkConfig;
+
+    // ---- the makers' tools --------------------------------------------------------------------------
+    /// The level makers' and video makers' tools in the game scene (a player's run never has them).
+    bool creative = false;
+    /// With `creative`: the level record the board shows instead of the player's level, reloaded
+    /// whenever the file changes. Its contents are checked by the game where it is read.
+    std::optional<std::filesystem::path> levelFile;
 };
 
 /// Parses argv[1..]. On a fault returns false and sets `error` to a one-line message naming the option.

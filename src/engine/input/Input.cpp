@@ -81,6 +81,7 @@ bool Input::GetKeyUp(std::string_view name) const {
 void Input::Dispatch() {
     wentDown_.clear();
     wentUp_.clear();
+    pointerWentDown_ = false;
     for (auto& [down, name] : keyQueue_) {
         if (down) {
             // Key repeat sends more downs while held; only the first one is a key-down.
@@ -104,7 +105,11 @@ void Input::Dispatch() {
             if (e.touch && std::find(touches_.begin(), touches_.end(), e.pointerId) == touches_.end())
                 touches_.push_back(e.pointerId);
             position_ = e.pixel;
-            if (!press_.active) Down(e);
+            if (!press_.active) {
+                pointerWentDown_ = true;
+                downPosition_ = e.pixel;
+                Down(e);
+            }
             break;
         case Kind::Move:
             if (press_.active && e.pointerId != press_.pointerId) break;

@@ -46,6 +46,9 @@ class Input {
     /// Where the pointer was last seen.
     Vec2 PointerPosition() const { return position_; }
     bool IsPointerDown() const { return press_.active; }
+    /// True only in the frame the routed (first) pointer went down; PointerDownPosition is where.
+    bool GetPointerDown() const { return pointerWentDown_; }
+    Vec2 PointerDownPosition() const { return downPosition_; }
     /// Fingers (and scripted presses) down now.
     int TouchCount() const { return static_cast<int>(touches_.size()); }
     bool GetKey(std::string_view name) const;
@@ -91,6 +94,8 @@ class Input {
     std::vector<int> touches_;
     Press press_;
     Vec2 position_;
+    bool pointerWentDown_ = false;
+    Vec2 downPosition_;
 };
 
 } // namespace engine

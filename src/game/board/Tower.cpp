@@ -3,6 +3,7 @@
 #include "engine/io/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
+#include "game/board/LevelEditor.h"
 #include "game/board/LevelOutcomeRules.h"
 #include "game/board/Neighbors.h"
 #include "game/board/Slot.h"
@@ -46,7 +47,8 @@ void Tower::Awake() {
         if (engine::RectTransform* rect = canvas.get())
             rect->sizeDelta = {static_cast<float>(manager->resolution.width),
                                static_cast<float>(manager->resolution.height)};
-    StartRoutine(startgame());
+    // With the level makers' loader in the scene, the board shows only what the loader gives it.
+    if (!LevelEditor::instance()) StartRoutine(startgame());
 }
 
 void Tower::Start() {
@@ -97,7 +99,8 @@ void Tower::SetData(const LevelData& data, int levelId) {
     if (engine::Camera* framing = playerCamera.get()) framing->node()->SetActive(false);
     if (engine::Text* label = levelText.get()) label->text = "关卡 " + std::to_string(levelId + 1);
     if (unitHeight == 0) unitHeight = rowOffset - offsetY;
-    if (!levelData || boardLevelId_ != levelId || *levelData != data) {
+    // The makers' loader always gets a fresh layout: an edited record must never be half renewed.
+    if (!levelData || boardLevelId_ != levelId || *levelData != data || LevelEditor::instance()) {
         levelData = data;
         boardLevelId_ = levelId;
         loadSlots();

@@ -25,8 +25,8 @@ float BoardCameraLift(float scaleRatio) {
 } // namespace
 
 // Scene 2, the game: the board (built by `board` under the "Board" node), the end-of-level panels, the
-// skip button and the way back home.
-void BuildGameScene(engine::World& world, BoardBuilder board) {
+// skip button and the way back home; in a creative run also the makers' tools.
+void BuildGameScene(engine::World& world, BoardBuilder board, const CreativeOptions& creative) {
     const auto audio = GameAudio();
     const GameManager* manager = GameManager::instance();
     const float scaleRatio = manager ? manager->scaleRatio : 1.7777778f;
@@ -67,5 +67,12 @@ void BuildGameScene(engine::World& world, BoardBuilder board) {
                              "ui/button_round", "跳过", 40, [board_ = engine::Handle<Tower>(tower)] {
                                  if (Tower* t = board_.get()) t->_SkipLevel();
                              });
+    }
+    if (creative.enabled && tower) {
+        auto canvasOf = [&world](const char* name) {
+            engine::Node* n = world.FindNode(name);
+            return n ? n->GetComponent<engine::Canvas>() : nullptr;
+        };
+        AddCreativeTools(world, *tower, creative, {canvasOf("BoardCanvas"), canvas, canvasOf("PanelCanvas")});
     }
 }

@@ -1,7 +1,8 @@
 #include "game/scenes/Scenes.h"
 
-void RegisterGameScenes(engine::World& world, BoardBuilder board) {
+void RegisterGameScenes(engine::World& world, BoardBuilder board, CreativeOptions creative) {
     world.scenes().RegisterBuilder(kBootScene, [](engine::World& w) { BuildBootScene(w); });
     world.scenes().RegisterBuilder(kHomeScene, [](engine::World& w) { BuildHomeScene(w); });
-    world.scenes().RegisterBuilder(kGameScene, [board](engine::World& w) { BuildGameScene(w, board); });
+    world.scenes().RegisterBuilder(
+        kGameScene, [board, creative](engine::World& w) { BuildGameScene(w, board, creative); });
 }

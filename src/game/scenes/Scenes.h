@@ -9,18 +9,19 @@
 //   game: "Board", "HomeButton"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
+#include "game/scenes/CreativeTools.h"
 
 /// Builds the tower board under the game scene's "Board" node.
 using BoardBuilder = void (*)(engine::World& world, engine::Node* board);
 
 /// Registers the builders of scenes 0, 1 and 2. `board` fills the game scene's board; without one the
-/// game scene shows only its way back home.
-void RegisterGameScenes(engine::World& world, BoardBuilder board = nullptr);
+/// game scene shows only its way back home. `creative` adds the makers' tools to a game scene with a board.
+void RegisterGameScenes(engine::World& world, BoardBuilder board = nullptr, CreativeOptions creative = {});
 
 // The builders one by one (tools and tests).
 void BuildBootScene(engine::World& world);
 void BuildHomeScene(engine::World& world);
-void BuildGameScene(engine::World& world, BoardBuilder board);
+void BuildGameScene(engine::World& world, BoardBuilder board, const CreativeOptions& creative = {});
 
 /// Scene build indices.
 enum SceneIndex : int { kBootScene = 0, kHomeScene = 1, kGameScene = 2 };

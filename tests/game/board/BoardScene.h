@@ -28,8 +28,10 @@ inline constexpr int kTestLevel = 900;
 class BoardScene {
   public:
     /// Plays `level`; with `record` (level JSON), plays that record as level kTestLevel instead. The
-    /// phone's screen is 1080 wide and `screenHeight` tall.
-    explicit BoardScene(int level, const char* record = nullptr, int screenHeight = 1920) {
+    /// phone's screen is 1080 wide and `screenHeight` tall. With `creative`, the game scene has the makers'
+    /// tools.
+    explicit BoardScene(int level, const char* record = nullptr, int screenHeight = 1920,
+                        CreativeOptions creative = {}) {
         if (record) {
             const auto root = world.DataDir() / "test-assets";
             std::filesystem::create_directories(root / "LevelData");
@@ -41,7 +43,7 @@ class BoardScene {
             level = kTestLevel;
         }
         render.SetNativeScreen(1080, screenHeight, 420);
-        RegisterGameScenes(world, BuildBoard);
+        RegisterGameScenes(world, BuildBoard, creative);
         world.scenes().LoadSceneNow(kBootScene);
         GameManager* manager = GameManager::instance();
         PlayerData::Values values = manager->playerData.GetValues();
