@@ -179,6 +179,26 @@ TEST(Panels, TheRatingPromptComesAtTheEighthCountThenEveryTenth) {
     EXPECT_FALSE(panel->ActiveSelf()) << "a player who rated is never asked again";
 }
 
+TEST(Panels, TheNextButtonOfTheEighthWonLevelOpensTheGameManagersRatingPanel) {
+    OutcomeScene game(0, kWinRecord);
+    game.AddRecord(board_test::kTestLevel + 1, kLoseRecord);
+    auto* rate = GameManager::instance()->rateGame->GetComponent<RateGame>();
+    ASSERT_NE(rate, nullptr) << "the boot scene gives the game manager its rating panel";
+    rate->playCount = 7; // seven levels were finished earlier in this run
+    ASSERT_TRUE(game.PlayTheMove());
+    EXPECT_FALSE(rate->node()->ActiveInHierarchy());
+    game.Tap(kVictory + "NextButton");
+    game.world().RunFor(0.5f);
+    EXPECT_TRUE(rate->node()->ActiveInHierarchy());
+    EXPECT_TRUE(rate->ratePanel->ActiveInHierarchy());
+    EXPECT_EQ(rate->ratePoint(), 0);
+    // It stands over the board and its next level, which is already being laid out beneath it.
+    EXPECT_EQ(game.tower()->currentLevelId, board_test::kTestLevel + 1);
+    game.Tap("GameManager/RateCanvas/RatePanel/RatePanelWindow/RateCloseButton");
+    game.world().RunFor(0.5f);
+    EXPECT_FALSE(rate->node()->ActiveInHierarchy());
+}
+
 } // namespace
 
 // Both panels pop in; the defeat panel waits until the fatal blow and the hero's fall have been seen.
