@@ -1,7 +1,7 @@
 // The board's costs on a 40-block level: a full layout, a replay refresh that renews nothing, and
 // MoveDone with the path searches of one turn. Also reports whether laying out a level no larger
 // than any before it made new blocks or occupants (the goal is none).
-#include "HeadlessGame.h"
+#include "BenchGame.h"
 #include "game/board/Slot.h"
 #include "game/characters/SlotObjectPool.h"
 #include "game/presentation/SoundManager.h"
@@ -39,7 +39,7 @@ LevelData FortyBlocks(int variant) {
 }
 
 // The game on its board, with what these benchmarks need of it.
-struct Game : HeadlessGame {
+struct Game : BenchGame {
     // Every MoveDone plays the match sound. In play it has ended long before the next turn and its voice
     // is free again; these loops run no frames, so the sounds are stopped outside the timing, or each turn
     // would find every voice busy and make a new one.

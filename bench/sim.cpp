@@ -5,8 +5,8 @@
 // Every frame is 1/60 s of game time; the figures are how fast a machine simulates them.
 #include "engine/io/Log.h"
 #include "engine/scene/World.h"
-#include "game/scenario/Scenario.h"
 #include "game/board/Tower.h"
+#include "game/scenario/Scenario.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // into its block, while a dozen monsters out of his reach idle. Also counts the heap allocations of
 // those frames once the level runs (the goal is none).
 #include "AllocationCounter.h"
-#include "HeadlessGame.h"
+#include "BenchGame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,8 +45,8 @@ LevelData BusyTurn() {
 
 // The game on its board for a player past the tutorial's levels (their first turns wait for the player to
 // read).
-struct Game : HeadlessGame {
-    Game() : HeadlessGame(50) {}
+struct Game : BenchGame {
+    Game() : BenchGame(50) {}
     /// Lays the level out afresh (alternating level numbers, so that it is a full layout), waits until
     /// it is playable and starts the turn as a release would.
     void StartTurn(const LevelData& level) {

@@ -125,3 +125,8 @@ void ChangeScene::Idle(float y, std::function<void()> callback) {
                      if (callback) callback();
                  });
 }
+
+bool ChangeScene::InputBlocked() const {
+    const engine::Image* back = bg.get();
+    return back && back->raycastTarget && back->node()->ActiveInHierarchy();
+}

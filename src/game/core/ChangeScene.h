@@ -42,6 +42,9 @@ class ChangeScene : public engine::ComponentOf<ChangeScene> {
     float LogoHeight() const;
     void SetLogoHeight(float y);
 
+    /// The white background covers the screen and catches the pointer: the scene beneath takes no touch.
+    bool InputBlocked() const;
+
   protected:
     void OnEnable() override;
     void OnDisable() override;

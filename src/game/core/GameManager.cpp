@@ -8,6 +8,7 @@
 #include "game/core/SaveLoadSystem.h"
 
 #include <time.h>
+#include <utility>
 
 void GameManager::Awake() {
     engine::World& w = *world();
@@ -30,11 +31,15 @@ void GameManager::Awake() {
     w.clock().SetTargetFrameRate(60);
 
     // A damaged save is set aside and the game starts from a fresh record instead of failing.
-    playerData = SaveLoadSystem::LoadOrRecover(PlayerData::SaveKey, {},
-                                               now ? now() : std::chrono::system_clock::now());
-    playerData.SetCoinChangedNotification(&onCoinChanged);
+    ReplaceRecord(SaveLoadSystem::LoadOrRecover(PlayerData::SaveKey, {},
+                                                now ? now() : std::chrono::system_clock::now()));
 
     sceneLoadedId = w.scenes().sceneLoaded.Add([this](int index) { OnSceneLoaded(index); });
+}
+
+void GameManager::ReplaceRecord(PlayerData record) {
+    playerData = std::move(record);
+    playerData.SetCoinChangedNotification(&onCoinChanged);
 }
 
 void GameManager::Start() {

@@ -30,7 +30,7 @@ class GameManager : public engine::ComponentOf<GameManager>, public Singleton<Ga
     engine::Handle<ChangeScene> changeScene;
     /// The rate-the-game panel, asked for by the victory panel. May be empty.
     engine::Handle<engine::Node> rateGame;
-    /// The live record: read by everyone, replaced only at start-up.
+    /// The live record: read by everyone, replaced only through ReplaceRecord.
     PlayerData playerData;
     /// The render size chosen at start-up.
     Resolution resolution;
@@ -57,6 +57,10 @@ class GameManager : public engine::ComponentOf<GameManager>, public Singleton<Ga
         GameManager* manager = instance();
         return manager ? &manager->playerData : nullptr;
     }
+
+    /// Makes `record` the live record, its coin changes announced through onCoinChanged as the loaded
+    /// record's are.
+    void ReplaceRecord(PlayerData record);
 
   protected:
     void Awake() override;

@@ -1,5 +1,6 @@
 #include "game/scenario/Scenario.h"
 
+#include "game/scenario/HeadlessGame.h"
 #include "game/scenario/ScenarioEvents.h"
 
 #include "engine/app/LaunchOptions.h"
@@ -8,7 +9,6 @@
 #include "engine/io/AtomicFile.h"
 #include "engine/io/DataDirectory.h"
 #include "engine/io/Log.h"
-#include "engine/io/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
@@ -18,10 +18,7 @@
 #include "game/board/Tutorial.h"
 #include "game/characters/Player.h"
 #include "game/characters/SlotObject.h"
-#include "game/core/ChangeScene.h"
 #include "game/core/GameManager.h"
-#include "game/scenes/BoardSceneBuilder.h"
-#include "game/scenes/Scenes.h"
 #include "game/services/ServiceHub.h"
 
 #include <algorithm>
@@ -35,7 +32,7 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = HeadlessGame::kFrame;
 // Generous bounds on what a healthy game needs: boot and home take under 3 s, a level's rise the board's
 // own rise time and a few seconds more, a turn a few seconds per target. Beyond them the game is stuck and
 // the scenario says so.
@@ -45,35 +42,8 @@ constexpr float kMaxTurnSeconds = 300;
 constexpr float kMaxPausedSeconds = 30;
 // A drawn height this close to the asked one counts as reached (the release rounds to the nearest).
 constexpr float kHeightTolerance = 0.05f;
-// A phone about 2.6 inches wide, as the game's shell assumes for a 1080-pixel screen.
-constexpr int kScreenWidth = 1080, kScreenHeight = 1920;
-constexpr float kScreenDpi = kScreenWidth / 2.6f;
 
 } // namespace
-
-// ---- folders
-// -----------------------------------------------------------------------------------------------
-
-/// A fresh folder under the system's temporary directory, removed with everything in it.
-struct Scenario::Folder {
-    std::filesystem::path path;
-
-    static std::unique_ptr<Folder> Make(const char* prefix, std::string& error) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            error = "cannot make a temporary folder in " + std::filesystem::temp_directory_path().string();
-            return nullptr;
-        }
-        auto folder = std::make_unique<Folder>();
-        folder->path = pattern;
-        return folder;
-    }
-    ~Folder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
 
 // ---- start ------------------------------------------------------------------------------------------------
 
@@ -81,10 +51,8 @@ Scenario::Scenario() : events_(std::make_unique<Events>()) {}
 
 Scenario::~Scenario() {
     hub_.reset();
-    input_.reset();
-    render_.reset();
+    game_.reset();
     world_.reset();
-    if (levelFolder_) engine::Resources::SetRoots(previousRoots_);
     if (dataFolder_) {
         engine::SetFlushToDisk(true);
         engine::Log::SetFile({});
@@ -123,34 +91,23 @@ bool Scenario::Boot(const ScenarioOptions& options, std::string& error) {
     if (options.dataDir) {
         dataDir = *options.dataDir;
     } else {
-        dataFolder_ = Folder::Make("spire-sim-data-", error);
+        dataFolder_ = ScratchFolder::Make("spire-sim-data-", error);
         if (!dataFolder_) return false;
-        dataDir = dataFolder_->path;
+        dataDir = dataFolder_->Path();
         // The folder is removed at the end: its saves need not wait for the disk.
         engine::SetFlushToDisk(false);
     }
     if (!engine::DataDirectory::Use(dataDir, &error)) return false;
     engine::Log::UseDataDirectory();
 
+    world_ = std::make_unique<engine::World>(engine::World::Options{kFrame, options.seed, {}});
+    game_ = std::make_unique<HeadlessGame>(*world_);
     std::optional<int> level = options.level;
     if (levelText) {
         // The record joins the assets under the level number it plays as, in a folder searched first.
         if (!level) level = kScenarioLevelFileNumber;
-        levelFolder_ = Folder::Make("spire-sim-level-", error);
-        if (!levelFolder_) return false;
-        const auto file = levelFolder_->path / (LevelResourcePath(*level) + ".json");
-        std::filesystem::create_directories(file.parent_path());
-        if (!engine::WriteFileAtomically(file, *levelText, &error)) return false;
-        previousRoots_ = engine::Resources::Roots();
-        auto roots = previousRoots_;
-        roots.insert(roots.begin(), levelFolder_->path);
-        engine::Resources::SetRoots(roots);
+        if (!game_->AddLevelRecord(*level, *levelText, error)) return false;
     }
-
-    world_ = std::make_unique<engine::World>(engine::World::Options{kFrame, options.seed, {}});
-    render_ = std::make_unique<engine::RenderSystem>(*world_);
-    render_->SetNativeScreen(kScreenWidth, kScreenHeight, kScreenDpi);
-    input_ = std::make_unique<engine::Input>(*world_, *render_);
 
     engine::LaunchOptions launch;
     launch.headless = true;
@@ -167,85 +124,40 @@ bool Scenario::Boot(const ScenarioOptions& options, std::string& error) {
     hub_->Local().attribution.SetListener(
         [events](const std::string& line) { events->Add("attribution", line); });
 
-    RegisterGameScenes(*world_, BuildBoard);
-    world_->scenes().LoadSceneNow(kBootScene);
-    GameManager* manager = GameManager::instance();
-    if (!manager) {
-        error = "the boot scene made no game manager";
+    if (!game_->Boot(error)) return false;
+    if (level) game_->SetPlayerLevel(*level);
+    const int playerLevel = GameManager::instance()->playerData.CurrentLevelId();
+    if (!LevelRecordExists(playerLevel)) {
+        error = "the player's level " + std::to_string(playerLevel) + " has no record (" +
+                LevelResourcePath(playerLevel) + ".json): every level is cleared";
         return false;
     }
-    PlayerData::Values values = manager->playerData.GetValues();
-    if (level) values.currentLevelId = *level;
-    manager->playerData = PlayerData(values);
-    manager->playerData.SetCoinChangedNotification(&manager->onCoinChanged);
-    if (!LevelRecordExists(values.currentLevelId)) {
-        error = "the player's level " + std::to_string(values.currentLevelId) + " has no record (" +
-                LevelResourcePath(values.currentLevelId) + ".json): every level is cleared";
-        return false;
-    }
-
-    if (!RunUntil([&] { return world_->scenes().ActiveSceneIndex() == kHomeScene && !InputBlocked(); },
-                  kMaxBootSeconds)) {
-        error = "the home screen never opened";
-        return false;
-    }
-    manager->instantRise = options.instantRise;
-    manager->changeScene->Change(kGameScene);
-    auto inGame = [&] { return world_->scenes().ActiveSceneIndex() == kGameScene && tower(); };
-    // The rise of a board takes longer the more blocks it has; the bound follows the board laid out.
-    const bool laidOut = RunUntil([&] { return inGame() && !tower()->slots.empty(); }, kMaxReadySeconds);
-    const float riseSeconds = laidOut ? BoardGeometry::ReadySeconds(tower()->slots.size()) : 0.0f;
-    if (!RunUntil(
-            [&] {
-                const Tower* t = tower();
-                return inGame() && !t->finished && !t->locked && !InputBlocked();
-            },
-            kMaxReadySeconds + riseSeconds)) {
-        error = "level " + std::to_string(values.currentLevelId) + " never became playable";
-        return false;
-    }
-    return true;
+    GameManager::instance()->instantRise = options.instantRise;
+    return game_->OpenBoard(kMaxBootSeconds, kMaxReadySeconds, error);
 }
 
 // ---- running
 // ------------------------------------------------------------------------------------------------
 
 Tower* Scenario::tower() const {
-    return Tower::instance();
+    return game_->board();
 }
 
 void Scenario::Frame() {
-    world_->Frame(kFrame);
-}
-
-bool Scenario::RunUntil(const std::function<bool()>& done, float maxSeconds) {
-    const int limit = static_cast<int>(std::lround(maxSeconds / kFrame));
-    for (int i = 0; i < limit; ++i) {
-        if (done()) return true;
-        Frame();
-    }
-    return done();
+    game_->Frame();
 }
 
 void Scenario::Wait(float seconds) {
-    const int frames = static_cast<int>(std::lround(seconds / kFrame));
-    for (int i = 0; i < frames; ++i)
-        Frame();
-}
-
-bool Scenario::InputBlocked() const {
-    const GameManager* manager = GameManager::instance();
-    const ChangeScene* overlay = manager ? manager->changeScene.get() : nullptr;
-    return overlay && overlay->bg && overlay->bg->raycastTarget && overlay->bg->node()->ActiveInHierarchy();
+    game_->RunFor(seconds);
 }
 
 // A point of the block's picture where a press reaches the block (directly or through what stands in it):
 // the centre when nothing covers it, else the nearest uncovered point of a small grid around it.
 std::optional<engine::Vec2> Scenario::PressPoint(Slot* s) {
-    auto centre = render_->ScreenCentreOf(s->spriteRenderer->node());
+    auto centre = game_->render.ScreenCentreOf(s->spriteRenderer->node());
     if (!centre) return std::nullopt;
     auto reaches = [&](engine::Vec2 at) {
-        const engine::Node* handler = render_->HitTest(at).handler;
+        const engine::Node* handler = game_->render.HitTest(at).handler;
         return handler && (handler == s->node() || (s->currentObj && handler == s->currentObj->node()) ||
                            (s->trap && handler == s->trap->node()));
     };
@@ -268,7 +180,7 @@ bool Scenario::MoveBlockTo(Slot* s, float height, std::string& error) {
     const engine::Camera* camera = engine::Camera::Main(world_.get());
     // Pointer pixels per height step: the drag maps the pointer's world height through the screen ratios.
     const float pixelsPerStep = tower()->unitHeight / 100 * manager->scaleRatio / manager->heightRatio *
-                                camera->PixelsPerUnit(render_->Height());
+                                camera->PixelsPerUnit(game_->render.Height());
     // A finger moves a quarter of a step per frame at most, so every height on the way is crossed in turn.
     const float stride = pixelsPerStep / 4;
     auto moveTo = [&](float y) {
@@ -279,7 +191,7 @@ bool Scenario::MoveBlockTo(Slot* s, float height, std::string& error) {
         const float from = pointer_.y;
         for (int k = 1; k <= frames; ++k) {
             pointer_.y = from + distance * static_cast<float>(k) / static_cast<float>(frames);
-            input_->PointerMove(0, pointer_);
+            game_->input.PointerMove(0, pointer_);
             Frame();
         }
     };
@@ -299,9 +211,9 @@ bool Scenario::MoveBlockTo(Slot* s, float height, std::string& error) {
 
 void Scenario::Tap(engine::Vec2 at) {
     pointer_ = at;
-    input_->PointerDown(0, at, true);
+    game_->input.PointerDown(0, at, true);
     Frame();
-    input_->PointerUp(0, at);
+    game_->input.PointerUp(0, at);
     Frame();
 }
 
@@ -310,9 +222,9 @@ bool Scenario::PressOkWhenPaused() {
     const engine::Button* button = guide ? guide->okBtn.get() : nullptr;
     engine::Node* ok = button ? button->node() : nullptr;
     if (!ok || !ok->ActiveInHierarchy()) return false;
-    auto centre = render_->ScreenCentreOf(ok);
+    auto centre = game_->render.ScreenCentreOf(ok);
     if (!centre) return false;
-    const engine::Node* handler = render_->HitTest(*centre).handler;
+    const engine::Node* handler = game_->render.HitTest(*centre).handler;
     if (!handler || (handler != ok && !handler->IsChildOf(ok) && !ok->IsChildOf(handler))) return false;
     Tap(*centre);
     return true;
@@ -384,11 +296,11 @@ bool Scenario::Drag(int block, const std::vector<int>& heights, std::string& err
     }
 
     pointer_ = *at;
-    input_->PointerDown(0, pointer_, true);
+    game_->input.PointerDown(0, pointer_, true);
     Frame();
     if (!s->canDrag) {
         error = what + ": the block refused the press";
-        input_->PointerUp(0, pointer_);
+        game_->input.PointerUp(0, pointer_);
         Frame();
         return false;
     }
@@ -396,12 +308,12 @@ bool Scenario::Drag(int block, const std::vector<int>& heights, std::string& err
         std::string why;
         if (!MoveBlockTo(s, static_cast<float>(h), why)) {
             error = what + ": " + why;
-            input_->PointerUp(0, pointer_);
+            game_->input.PointerUp(0, pointer_);
             Frame();
             return false;
         }
     }
-    input_->PointerUp(0, pointer_);
+    game_->input.PointerUp(0, pointer_);
     Frame();
     std::string why;
     if (!FinishTurn(why)) {

@@ -22,13 +22,13 @@
 #include <string>
 #include <vector>
 
+class HeadlessGame;
+class ScratchFolder;
 class ServiceHub;
 class Slot;
 class Tower;
 
 namespace engine {
-class Input;
-class RenderSystem;
 class World;
 } // namespace engine
 
@@ -77,26 +77,20 @@ class Scenario {
     Tower* tower() const;
 
   private:
-    struct Folder;
     struct Events;
     Scenario();
     bool Boot(const ScenarioOptions& options, std::string& error);
     void Frame();
-    bool RunUntil(const std::function<bool()>& done, float maxSeconds);
-    bool InputBlocked() const;
     std::optional<engine::Vec2> PressPoint(Slot* s);
     bool MoveBlockTo(Slot* s, float height, std::string& error);
     bool FinishTurn(std::string& error);
     bool PressOkWhenPaused();
     void Tap(engine::Vec2 at);
 
-    std::unique_ptr<Folder> dataFolder_;  // the temporary data directory, when none was given
-    std::unique_ptr<Folder> levelFolder_; // the asset folder holding the level file's record
+    std::unique_ptr<ScratchFolder> dataFolder_; // the temporary data directory, when none was given
     std::filesystem::path previousDataDir_;
-    std::vector<std::filesystem::path> previousRoots_;
     std::unique_ptr<engine::World> world_;
-    std::unique_ptr<engine::RenderSystem> render_;
-    std::unique_ptr<engine::Input> input_;
+    std::unique_ptr<HeadlessGame> game_;
     std::unique_ptr<ServiceHub> hub_;
     std::unique_ptr<Events> events_;
     engine::Vec2 pointer_;

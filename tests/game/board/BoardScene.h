@@ -3,15 +3,13 @@
 // the pointer path: boot, home, then the game scene for the player's level (an authored one, or a record
 // written for the test).
 #include "engine/input/Input.h"
-#include "engine/io/AtomicFile.h"
-#include "engine/io/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "game/board/Slot.h"
 #include "game/board/Tower.h"
 #include "game/board/Tutorial.h"
 #include "game/core/GameManager.h"
-#include "game/scenes/BoardSceneBuilder.h"
+#include "game/scenario/HeadlessGame.h"
 #include "game/scenes/Scenes.h"
 #include "support/TestWorld.h"
 
@@ -32,49 +30,26 @@ class BoardScene {
     /// tools.
     explicit BoardScene(int level, const char* record = nullptr, int screenHeight = 1920,
                         CreativeOptions creative = {}) {
+        std::string error;
         if (record) {
-            const auto root = world.DataDir() / "test-assets";
-            std::filesystem::create_directories(root / "LevelData");
-            EXPECT_TRUE(engine::WriteFileAtomically(root / (LevelResourcePath(kTestLevel) + ".json"),
-                                                    std::string(record)));
-            auto roots = engine::Resources::Roots();
-            roots.insert(roots.begin(), root);
-            engine::Resources::SetRoots(roots);
+            EXPECT_TRUE(game.AddLevelRecord(kTestLevel, record, error)) << error;
             level = kTestLevel;
         }
         render.SetNativeScreen(1080, screenHeight, 420);
-        RegisterGameScenes(world, BuildBoard, creative);
-        world.scenes().LoadSceneNow(kBootScene);
-        GameManager* manager = GameManager::instance();
-        PlayerData::Values values = manager->playerData.GetValues();
-        values.currentLevelId = level;
-        manager->playerData = PlayerData(values);
-        manager->playerData.SetCoinChangedNotification(&manager->onCoinChanged);
-        world.RunUntil([&] { return world.scenes().ActiveSceneIndex() == kHomeScene && !InputBlocked(); }, 5);
-        manager->changeScene->Change(kGameScene);
-        EXPECT_TRUE(RunUntilReady(10)) << "the level never became playable";
+        EXPECT_TRUE(game.Boot(error, creative)) << error;
+        game.SetPlayerLevel(level);
+        EXPECT_TRUE(game.OpenBoard(5, 10, error)) << error;
     }
-    ~BoardScene() { engine::Resources::SetRoots({}); }
     BoardScene(const BoardScene&) = delete;
     BoardScene& operator=(const BoardScene&) = delete;
 
-    Tower* tower() const { return Tower::instance(); }
+    Tower* tower() const { return game.board(); }
     Slot* Block(int index) const { return tower()->GetSlot(index); }
 
-    bool InputBlocked() const {
-        const GameManager* manager = GameManager::instance();
-        const ChangeScene* overlay = manager ? manager->changeScene.get() : nullptr;
-        return overlay && overlay->bg && overlay->bg->raycastTarget &&
-               overlay->bg->node()->ActiveInHierarchy();
-    }
+    bool InputBlocked() const { return game.InputBlocked(); }
     /// Runs until the board takes drags (and no transition shields it).
     bool RunUntilReady(float maxSeconds) {
-        return world.RunUntil(
-            [&] {
-                return world.scenes().ActiveSceneIndex() == kGameScene && tower() && !tower()->finished &&
-                       !tower()->locked && !InputBlocked();
-            },
-            maxSeconds);
+        return world.RunUntil([&] { return game.BoardReady(); }, maxSeconds);
     }
 
     /// Where the block's picture is drawn, in render pixels.
@@ -116,8 +91,9 @@ class BoardScene {
     }
 
     spire_test::TestWorld world;
-    engine::RenderSystem render{world};
-    engine::Input input{world, render};
+    HeadlessGame game{world, {1080, 1920, 420}};
+    engine::RenderSystem& render = game.render;
+    engine::Input& input = game.input;
     engine::Vec2 pointer;
 };
 

@@ -300,10 +300,7 @@ TEST(Tutorial, AGuideRaisedToTheThirdLevelGivesItsHintAndOnlyItsOwnHighlight) {
 
     // The player goes on to the third level, which this scene's guide also covers.
     guide->maxTutLevelId = 2;
-    GameManager* manager = GameManager::instance();
-    PlayerData::Values values = manager->playerData.GetValues();
-    values.currentLevelId = 2;
-    manager->playerData = PlayerData(values);
+    scene.game.SetPlayerLevel(2);
     tower->LoadCurrentLevel(false);
     ASSERT_TRUE(scene.RunUntilReady(5));
     EXPECT_EQ(guide->playing, 1);

@@ -74,20 +74,7 @@ class OutcomeScene {
     PlayerData& record() const { return GameManager::instance()->playerData; }
 
     /// Drags block `index` by `steps` height steps through the pointer and releases it.
-    void DragBlock(int index, float steps) {
-        Slot* s = scene.Block(index);
-        ASSERT_NE(s, nullptr) << index;
-        const GameManager* manager = GameManager::instance();
-        const float pixelsPerUnit = engine::Camera::Main(&world())->PixelsPerUnit(scene.render.Height());
-        const float pixelsPerStep =
-            tower()->unitHeight / 100 * manager->scaleRatio / manager->heightRatio * pixelsPerUnit;
-        scene.Press(scene.CentreOf(s));
-        const float start = scene.pointer.y;
-        scene.MoveBy(steps > 0 ? -12.0f : 12.0f);
-        for (int k = 1; k <= 4; ++k)
-            scene.MoveTo(start - steps * pixelsPerStep * static_cast<float>(k) / 4);
-        scene.Release();
-    }
+    void DragBlock(int index, float steps) { board_test::DragBlock(scene, index, steps); }
     /// The one move of kWinRecord and kLoseRecord, played until the level ends: the hero's block up, or
     /// on a guided level the monster's block down when that is the one the tutorial lets move.
     bool PlayTheMove() {
@@ -111,8 +98,7 @@ class OutcomeScene {
 
     /// Lays out the record `json` as level `level` and makes it the player's level.
     void PlayRecordAs(int level, const char* json) {
-        const auto file = world().DataDir() / "test-assets" / (LevelResourcePath(level) + ".json");
-        ASSERT_TRUE(engine::WriteFileAtomically(file, std::string(json)));
+        AddRecord(level, json);
         SetPlayerLevel(level);
         // As the next button does: the panel of the level before goes, the board lays out the level.
         victory()->node()->SetActive(false);
@@ -121,16 +107,10 @@ class OutcomeScene {
     }
     /// Writes the record `json` as level `level` without playing it.
     void AddRecord(int level, const char* json) {
-        const auto file = world().DataDir() / "test-assets" / (LevelResourcePath(level) + ".json");
-        ASSERT_TRUE(engine::WriteFileAtomically(file, std::string(json)));
+        std::string error;
+        ASSERT_TRUE(scene.game.AddLevelRecord(level, json, error)) << error;
     }
-    void SetPlayerLevel(int level) {
-        GameManager* manager = GameManager::instance();
-        PlayerData::Values values = manager->playerData.GetValues();
-        values.currentLevelId = level;
-        manager->playerData = PlayerData(values);
-        manager->playerData.SetCoinChangedNotification(&manager->onCoinChanged);
-    }
+    void SetPlayerLevel(int level) { scene.game.SetPlayerLevel(level); }
 
     bool RewardedReady() {
         return hub->Local().ads.IsReady(sdk::AdFormat::Rewarded, hub->Settings().rewardedAdUnitId);

@@ -39,7 +39,7 @@ struct Panel {
             (void)level;
         });
         w.scenes().LoadSceneNow(0);
-        manager->playerData = PlayerData(PlayerData::Values{0, level});
+        manager->ReplaceRecord(PlayerData(PlayerData::Values{0, level}));
     }
     TestWorld& world;
     GameManager* manager = nullptr;
