@@ -12,7 +12,6 @@
 #include "game/board/Slot.h"
 #include "game/board/Tower.h"
 #include "game/board/Tutorial.h"
-#include "game/scenes/TutorialBuilder.h"
 #include "game/characters/DamageFlyText.h"
 #include "game/characters/Enemy.h"
 #include "game/characters/HealerStation.h"
@@ -28,6 +27,7 @@
 #include "game/scenes/GameAudio.h"
 #include "game/scenes/HeroTemplate.h"
 #include "game/scenes/SceneKit.h"
+#include "game/scenes/TutorialBuilder.h"
 
 #include <string>
 

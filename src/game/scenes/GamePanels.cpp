@@ -120,6 +120,8 @@ LostUI* BuildLostPanel(engine::World& world, Node* canvas, const engine::AudioLi
     return ui;
 }
 
+} // namespace
+
 Node* BuildAllLevelsClearPanel(engine::World& world, Node* canvas) {
     Node* window = nullptr;
     Node* panel = MakePanel(world, canvas, "AllLevelsClearPanel", {860, 760}, &window);
@@ -133,8 +135,6 @@ Node* BuildAllLevelsClearPanel(engine::World& world, Node* canvas) {
     panel->SetActive(false);
     return panel;
 }
-
-} // namespace
 
 GamePanels BuildGamePanels(engine::World& world) {
     const auto audio = GameAudio();

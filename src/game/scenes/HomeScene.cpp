@@ -1,14 +1,15 @@
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/io/Log.h"
-#include "engine/io/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "game/board/LevelData.h"
 #include "game/core/GameManager.h"
 #include "game/core/Logo.h"
 #include "game/presentation/OnOffSetting.h"
 #include "game/presentation/PanelMotion.h"
 #include "game/presentation/Setting.h"
 #include "game/scenes/GameAudio.h"
+#include "game/scenes/GamePanels.h"
 #include "game/scenes/SceneEntry.h"
 #include "game/scenes/SceneKit.h"
 #include "game/scenes/Scenes.h"
@@ -31,13 +32,15 @@ float ScaleRatioOf(engine::World& world) {
                   : 1920.0f / 1080.0f;
 }
 
-// The fight button: the next level when its record exists, else the player stays home.
-void Fight() {
+// The fight button: the player's level when the board can play its record. Without one (none left, or
+// one the loader rejects) every level is cleared: the player stays home and is told so, rather than being
+// sent to a board that could lay out nothing.
+void Fight(engine::Node* allLevelsClear) {
     GameManager* manager = GameManager::instance();
     if (!manager) return;
-    const std::string record = "LevelData/LevelData " + std::to_string(manager->playerData.CurrentLevelId());
-    if (!engine::Resources::Find(record, ".json")) {
+    if (!LevelRecordExists(manager->playerData.CurrentLevelId())) {
         engine::Log::Info("het level");
+        if (allLevelsClear) allLevelsClear->SetActive(true);
         return;
     }
     if (ChangeScene* overlay = manager->changeScene.get()) overlay->Change(kGameScene);
@@ -68,8 +71,8 @@ void SwitchRow(engine::World& world, engine::Node* window, const char* name, con
 
 } // namespace
 
-// Scene 1, the home screen: for now the title, the level label, the settings button with its panel, and
-// the fight button. The room, the hero and the shops join later.
+// Scene 1, the home screen: for now the title, the level label, the settings button with its panel, the
+// fight button and the all-levels-cleared notice. The room, the hero and the shops join later.
 void BuildHomeScene(engine::World& world) {
     const auto audio = GameAudio();
     const float scaleRatio = ScaleRatioOf(world);
@@ -101,8 +104,11 @@ void BuildHomeScene(engine::World& world) {
     const GameManager* manager = GameManager::instance();
     levelText->text = "关卡 " + std::to_string((manager ? manager->playerData.CurrentLevelId() : 0) + 1);
 
+    // The all-levels-cleared notice draws over the rest of the home screen, on a canvas of its own.
+    engine::Canvas* notices = scenekit::MakeCanvas(world, "HomePanelCanvas", 20);
+    engine::Handle<engine::Node> allLevelsClear(BuildAllLevelsClearPanel(world, notices->node()));
     scenekit::MakeButton(world, "FightButton", ui, {0.5f, 0}, {0, 380}, {460, 164}, "ui/button", "战斗", 72,
-                         Fight);
+                         [allLevelsClear] { Fight(allLevelsClear.get()); });
 
     // The settings panel starts hidden; its Setting decides whether it may open.
     engine::Node* panel = scenekit::MakeStretched(world, "SettingsPanel", ui);

@@ -32,7 +32,7 @@ struct Game {
     ChangeScene* overlay() { return manager()->changeScene.get(); }
     float BgAlpha() { return overlay()->bg->GetColor().a; }
     float LogoAlpha() { return overlay()->logo->GetColor().a; }
-    bool InputBlocked() { return overlay()->bg->raycastTarget && overlay()->bg->node()->ActiveInHierarchy(); }
+    bool InputBlocked() { return overlay()->InputBlocked(); }
     /// Frames until `t` seconds after boot (frame n ends at n/60 s).
     void RunTo(float t) {
         while (static_cast<float>(frames) < t * 60.0f - 0.5f) {
