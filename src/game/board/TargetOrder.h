@@ -77,6 +77,16 @@ template <class S> bool IgnorePrincess(const std::vector<S*>& slots, int reached
     return CountMonsters(slots) != reachedMonsters;
 }
 
+namespace detail {
+/// What both target collections do once the reach is in `targets`.
+template <class S>
+int KeepTargets(const std::vector<S*>& slots, const S* princessSlot, std::vector<S*>& targets) {
+    const int monsters = KeepOccupants(targets);
+    if (princessSlot && IgnorePrincess(slots, monsters)) std::erase(targets, princessSlot);
+    return monsters;
+}
+} // namespace detail
+
 /// The hero's targets after a move: every occupant connected to his block that is not a trap, in reach
 /// order, without the princess (`princessSlot`, may be empty) while she must wait. Returns the monsters
 /// among the targets.
@@ -84,9 +94,19 @@ template <class S>
 int CollectTargets(const std::vector<S*>& slots, S& playerSlot, const S* princessSlot,
                    std::vector<S*>& targets) {
     Neighbors::Rebuild(slots, playerSlot, targets, Neighbors::Collection::All);
-    const int monsters = KeepOccupants(targets);
-    if (princessSlot && IgnorePrincess(slots, monsters)) std::erase(targets, princessSlot);
-    return monsters;
+    return detail::KeepTargets(slots, princessSlot, targets);
+}
+
+/// The same targets through the turn's index of touching blocks (refreshed here for `slots` when it must
+/// be), which the turn's path searches then read too.
+template <class S>
+int CollectTargets(Neighbors::Index<S>& index, const std::vector<S*>& slots, S& playerSlot,
+                   const S* princessSlot, std::vector<S*>& targets) {
+    targets.clear();
+    targets.push_back(&playerSlot);
+    Neighbors::CollectAll(index, slots, playerSlot, targets);
+    targets.erase(targets.begin());
+    return detail::KeepTargets(slots, princessSlot, targets);
 }
 
 } // namespace TargetOrder

@@ -22,13 +22,9 @@ void Tower::MoveDone() {
     if (!playerSlot) return;
     // The heights stand still from here to the end of the turn (the board is locked while it runs), so
     // the touching blocks are found once, for the reach and for every pass's searches.
-    surfaceTargets.clear();
-    surfaceTargets.push_back(playerSlot);
-    Neighbors::CollectAll(boardIndex_, slots, *playerSlot, surfaceTargets);
-    surfaceTargets.erase(surfaceTargets.begin());
-    surfaceMonsterCount = TargetOrder::KeepOccupants(surfaceTargets);
-    if (SlotObject* she = princess.get(); she && IgnorePrincess())
-        std::erase(surfaceTargets, she->currentSlot.get());
+    const SlotObject* she = princess.get();
+    surfaceMonsterCount = TargetOrder::CollectTargets(boardIndex_, slots, *playerSlot,
+                                                      she ? she->currentSlot.get() : nullptr, surfaceTargets);
     if (surfaceTargets.empty()) {
         if (Tutorial* guide = tutorial.get()) guide->DoIt(false);
         return;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 TargetFacts Fight(int damage, float ratio = 0) {
@@ -73,16 +76,31 @@ TEST(TargetOrder, TargetsAreReachableOccupantsAndThePrincessWaitsForUnreachedMon
     auto& outside = board.Add("outside", 3, 13, 14, EObject::Monster, 1);
     const PlainBlock* princessSlot = board.slots[4];
 
-    std::vector<PlainBlock*> targets;
-    EXPECT_EQ(TargetOrder::CollectTargets(board.slots, hero, princessSlot, targets), 1);
-    EXPECT_EQ(PlainBoard::Names(targets), (std::vector<std::string>{"apple", "imp"}))
-        << "empty and trap blocks are no targets; the princess waits while 'outside' is out of reach";
+    // The plain collection, and the turn's through its index of touching blocks, give the same targets.
+    Neighbors::Index<PlainBlock> index;
+    using Collect = std::function<int(std::vector<PlainBlock*>&)>;
+    const std::pair<const char*, Collect> ways[] = {
+        {"plain",
+         [&](auto& out) { return TargetOrder::CollectTargets(board.slots, hero, princessSlot, out); }},
+        {"indexed",
+         [&](auto& out) { return TargetOrder::CollectTargets(index, board.slots, hero, princessSlot, out); }},
+    };
+    for (const auto& [way, collect] : ways) {
+        SCOPED_TRACE(way);
+        outside.currentYId = 14;
+        std::vector<PlainBlock*> targets;
+        EXPECT_EQ(collect(targets), 1);
+        EXPECT_EQ(PlainBoard::Names(targets), (std::vector<std::string>{"apple", "imp"}))
+            << "empty and trap blocks are no targets; the princess waits while 'outside' is out of reach";
 
-    outside.currentYId = 11; // now touches the imp's block
-    EXPECT_EQ(TargetOrder::CollectTargets(board.slots, hero, princessSlot, targets), 2);
-    EXPECT_EQ(PlainBoard::Names(targets), (std::vector<std::string>{"princess", "apple", "imp", "outside"}));
-    TargetOrder::Sort(targets);
-    EXPECT_EQ(PlainBoard::Names(targets), (std::vector<std::string>{"apple", "outside", "imp", "princess"}));
+        outside.currentYId = 11; // now touches the imp's block
+        EXPECT_EQ(collect(targets), 2);
+        EXPECT_EQ(PlainBoard::Names(targets),
+                  (std::vector<std::string>{"princess", "apple", "imp", "outside"}));
+        TargetOrder::Sort(targets);
+        EXPECT_EQ(PlainBoard::Names(targets),
+                  (std::vector<std::string>{"apple", "outside", "imp", "princess"}));
+    }
 }
 
 } // namespace
