@@ -1,4 +1,4 @@
-#include "engine/io/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace engine {
+namespace base {
 namespace {
 
 std::atomic<bool> flushToDisk{true};
@@ -83,10 +83,12 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view tex
         error);
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path,
-                                                       std::string* error) {
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path, std::string* error,
+                                                       bool* missing) {
+    if (missing) *missing = false;
     int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0) {
+        if (missing) *missing = errno == ENOENT;
         SetError(error, path, "cannot open", errno);
         return std::nullopt;
     }
@@ -108,10 +110,11 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::pa
     return bytes;
 }
 
-std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::string* error) {
-    auto bytes = ReadWholeFile(path, error);
+std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::string* error,
+                                        bool* missing) {
+    auto bytes = ReadWholeFile(path, error, missing);
     if (!bytes) return std::nullopt;
     return std::string(bytes->begin(), bytes->end());
 }
 
-} // namespace engine
+} // namespace base

@@ -1,0 +1,35 @@
+#pragma once
+// Whole-file reads and writes, shared by the engine and the sdk stand-ins (the one copy both link, so a fix
+// reaches every file the game and its stand-ins keep). A write goes to a temporary file in the same folder,
+// is flushed to disk and renamed over the target, and the folder is flushed too, so a crash or a full disk
+// mid-write never destroys the previous file.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace base {
+
+/// Replaces `path` with `data` atomically. On failure returns false, leaves any previous file as it was,
+/// removes the temporary file and, when `error` is given, describes the fault (with the path).
+bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> data,
+                         std::string* error = nullptr);
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text,
+                         std::string* error = nullptr);
+
+/// Whether writes are flushed to the disk before the rename and the rename after it (the default). A tool
+/// that writes only into a temporary folder it removes afterwards turns this off: its writes stay atomic
+/// for the process, and nobody needs them to survive a power cut.
+void SetFlushToDisk(bool on);
+
+/// Reads a whole file. Empty when it cannot be read; `error` then names the path and the fault, and
+/// `missing` tells a file that does not exist apart from one that cannot be read.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path,
+                                                       std::string* error = nullptr, bool* missing = nullptr);
+std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::string* error = nullptr,
+                                        bool* missing = nullptr);
+
+} // namespace base
