@@ -12,6 +12,7 @@
 #include "game/characters/SlotObject.h"
 #include "game/characters/SlotObjectPool.h"
 #include "game/core/GameManager.h"
+#include "game/core/ScreenShape.h"
 #include "game/presentation/SoundManager.h"
 #include "game/services/BridgeController.h"
 #include "game/services/FirebaseManager.h"
@@ -42,7 +43,7 @@ void Tower::Awake() {
         return;
     }
     if (engine::Camera* camera = engine::Camera::Main(world()))
-        camera->orthographicSize = manager->scaleRatio * 9.6f / 1.7777778f;
+        camera->orthographicSize = screen_shape::CameraSize(manager->scaleRatio);
     for (const auto& canvas : worldSpaceCanvas)
         if (engine::RectTransform* rect = canvas.get())
             rect->sizeDelta = {static_cast<float>(manager->resolution.width),

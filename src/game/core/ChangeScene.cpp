@@ -4,10 +4,10 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
+#include "game/core/ScreenShape.h"
 
 namespace {
 constexpr engine::Color kWhite{1, 1, 1, 1};
-constexpr float kReferenceAspect = 1.7777778f; // 16:9, the shape the overlay was laid out for
 } // namespace
 
 void ChangeScene::OnEnable() {
@@ -23,7 +23,7 @@ float ChangeScene::PixelsPerUnit() const {
     const engine::RenderSystem* render = engine::RenderSystem::For(world());
     const float w = render ? static_cast<float>(render->Width()) : 1080.0f;
     const float h = render ? static_cast<float>(render->Height()) : 1920.0f;
-    return 100.0f * kReferenceAspect * w / h;
+    return 100.0f * screen_shape::kReferenceAspect * w / h;
 }
 
 float ChangeScene::LogoHeight() const {

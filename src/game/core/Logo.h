@@ -4,6 +4,7 @@
 // Belongs to the home scenes only: in the boot scene it would cancel the overlay's load of the home screen.
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/scene/Component.h"
+#include "game/core/ScreenShape.h"
 
 class Logo : public engine::ComponentOf<Logo> {
   public:
@@ -11,7 +12,9 @@ class Logo : public engine::ComponentOf<Logo> {
     engine::Handle<engine::SkeletonAnimation> skeleton;
 
     /// The height the overlay logo glides to for a title at world height `worldY`.
-    static float OverlayHeight(float worldY, float scaleRatio) { return worldY * scaleRatio / 1.7777778f; }
+    static float OverlayHeight(float worldY, float scaleRatio) {
+        return worldY * scaleRatio / screen_shape::kReferenceAspect;
+    }
 
   protected:
     void Start() override;

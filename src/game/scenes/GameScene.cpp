@@ -2,6 +2,7 @@
 #include "engine/render/RenderSystem.h"
 #include "game/board/Tower.h"
 #include "game/core/GameManager.h"
+#include "game/core/ScreenShape.h"
 #include "game/scenes/GameAudio.h"
 #include "game/scenes/GamePanels.h"
 #include "game/scenes/SceneEntry.h"
@@ -20,7 +21,7 @@ constexpr Color kStone{0.16f, 0.20f, 0.30f, 1};
 /// From 9:16 up the board stays centred.
 float BoardCameraLift(float scaleRatio) {
     constexpr float kLiftPerRatio = 5.0f; // world units of lift per unit of height-to-width ratio
-    return std::max(0.0f, 1.7777778f - scaleRatio) * kLiftPerRatio;
+    return std::max(0.0f, screen_shape::kReferenceAspect - scaleRatio) * kLiftPerRatio;
 }
 } // namespace
 
@@ -29,12 +30,12 @@ float BoardCameraLift(float scaleRatio) {
 void BuildGameScene(engine::World& world, BoardBuilder board, const CreativeOptions& creative) {
     const auto audio = GameAudio();
     const GameManager* manager = GameManager::instance();
-    const float scaleRatio = manager ? manager->scaleRatio : 1.7777778f;
+    const float scaleRatio = manager ? manager->scaleRatio : screen_shape::kReferenceAspect;
 
     engine::Node* cameraNode = world.CreateNode("GameCamera");
     auto* camera = cameraNode->AddComponent<engine::Camera>();
     camera->backgroundColor = kStone;
-    camera->orthographicSize = scaleRatio * 9.6f / 1.7777778f;
+    camera->orthographicSize = screen_shape::CameraSize(scaleRatio);
     cameraNode->SetLocalPosition({0, BoardCameraLift(scaleRatio), -10});
 
     engine::Node* entry = world.CreateNode("GameEntry");

@@ -5,6 +5,7 @@
 #include "game/board/LevelData.h"
 #include "game/core/GameManager.h"
 #include "game/core/Logo.h"
+#include "game/core/ScreenShape.h"
 #include "game/presentation/OnOffSetting.h"
 #include "game/presentation/PanelMotion.h"
 #include "game/presentation/Setting.h"
@@ -29,7 +30,7 @@ float ScaleRatioOf(engine::World& world) {
     if (const GameManager* manager = GameManager::instance()) return manager->scaleRatio;
     const engine::RenderSystem* render = engine::RenderSystem::For(&world);
     return render ? static_cast<float>(render->NativeHeight()) / static_cast<float>(render->NativeWidth())
-                  : 1920.0f / 1080.0f;
+                  : screen_shape::kReferenceAspect;
 }
 
 // The fight button: the player's level when the board can play its record. Without one (none left, or
@@ -81,7 +82,7 @@ void BuildHomeScene(engine::World& world) {
     auto* camera = cameraNode->AddComponent<engine::Camera>();
     camera->backgroundColor = kSky;
     // 10.8 world units across on every screen shape.
-    camera->orthographicSize = scaleRatio * 9.6f / 1.7777778f;
+    camera->orthographicSize = screen_shape::CameraSize(scaleRatio);
     cameraNode->SetLocalPosition({0, 0, -10});
 
     engine::Node* entry = world.CreateNode("HomeEntry");
