@@ -12,6 +12,7 @@
 #include "game/characters/Princess.h"
 #include "game/characters/SlotObject.h"
 #include "game/core/GameManager.h"
+#include "game/core/ScreenShape.h"
 #include "game/presentation/SoundManager.h"
 
 #include <cmath>
@@ -290,7 +291,8 @@ void Slot::OnDrag(const engine::PointerEvent& e) {
         return;
     }
     const GameManager* manager = GameManager::instance();
-    const float screenRatio = manager && manager->scaleRatio > 0 ? manager->scaleRatio : 1920.0f / 1080.0f;
+    const float screenRatio =
+        manager && manager->scaleRatio > 0 ? manager->scaleRatio : screen_shape::kReferenceAspect;
     const float heightRatio = manager && manager->heightRatio > 0 ? manager->heightRatio : 1.0f;
     DragRules::MoveTo(tower->slots, *this,
                       DragRules::PointerHeight(d, tower->unitHeight, screenRatio, heightRatio, anchoredYId),

@@ -45,12 +45,13 @@ class Tower : public engine::ComponentOf<Tower>, public Singleton<Tower> {
     /// The replay button of the game screen: it takes presses only while `wait` and `finished` are false.
     engine::Handle<engine::Button> replayBtn;
     std::vector<Clip> lightningClips, poisonStrikeClips, fireBallClips;
-    std::vector<Clip> musicClips; ///< music of the styles other than 0
-    std::vector<Clip> egyptClips; ///< music of style 0
-    float columnGap = 8.5f;       ///< downward slope per column, board units
-    float columeOffset = 22.5f;   ///< rightward shift per row
-    float offsetY = 56;    ///< stagger offset; also how deep occupants stand below their block's origin
-    float rowOffset = 240; ///< height of a row
+    std::vector<Clip> musicClips;                    ///< music of the styles other than 0
+    std::vector<Clip> egyptClips;                    ///< music of style 0
+    float columnGap = BoardLayout{}.columnGap;       ///< downward slope per column, board units
+    float columeOffset = BoardLayout{}.columeOffset; ///< rightward shift per row
+    float offsetY =
+        BoardLayout{}.offsetY; ///< stagger offset; also how deep occupants stand below their block's origin
+    float rowOffset = BoardLayout{}.rowOffset; ///< height of a row
     /// One entry per tower style.
     std::vector<PictureRef> towerSprites, towerGlowSprites, bgSprites, castleSprites;
     std::vector<engine::Color> glowColors;

@@ -50,7 +50,7 @@ bool WonAlready(const Tower& board) {
 /// half-risen under it, so the skip waits for its OK.
 bool ExplanationOpen(const Tower& board) {
     const Tutorial* guide = board.tutorial.get();
-    return guide && guide->playing == 2;
+    return guide && guide->playing == Tutorial::kExplaining;
 }
 
 void PlayStrike(engine::ParticleBurst* effect, const SlotObject* target, float up) {

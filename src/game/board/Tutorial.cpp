@@ -42,13 +42,13 @@ void Tutorial::Start() {
 
 void Tutorial::OnDestroy() {
     // Leaving the scene in the middle of the first level's explanation must not leave the game paused.
-    if (playing == 2)
+    if (playing == kExplaining)
         if (engine::World* w = world()) w->clock().SetTimeScale(1);
 }
 
 void Tutorial::OpenAnim(int level) {
     if (level > maxTutLevelId) {
-        playing = 0;
+        playing = kClosed;
         node()->SetActive(false);
         return;
     }
@@ -64,7 +64,7 @@ void Tutorial::OpenAnim(int level) {
                                                                 : nullptr;
     Show(mask.get(), false);
 
-    playing = 1;
+    playing = kGuiding;
     node()->SetActive(true);
     Show(NodeOf(skeleton.get()), true);
     doing = false;
@@ -114,7 +114,7 @@ void Tutorial::PlayHand() {
 }
 
 void Tutorial::DoIt(bool value) {
-    if (playing == 0 || doing == value) return;
+    if (playing == kClosed || doing == value) return;
     doing = value;
     engine::SkeletonAnimation* hand = skeleton.get();
     if (value) {
@@ -127,16 +127,16 @@ void Tutorial::DoIt(bool value) {
 }
 
 void Tutorial::Done() {
-    if (playing == 0) return;
+    if (playing == kClosed) return;
     engine::SkeletonAnimation* hand = skeleton.get();
-    if (playing == 2 || PlayerLevel() != 0) {
-        playing = 0;
+    if (playing == kExplaining || PlayerLevel() != 0) {
+        playing = kClosed;
         if (hand) hand->ClearTrack(kHandTrack);
         node()->SetActive(false);
         return;
     }
     // The first turn of the first level: the game stops while the explanation plays on real time.
-    playing = 2;
+    playing = kExplaining;
     world()->clock().SetTimeScale(0);
     if (hand) hand->ClearTrack(kHandTrack);
     Show(NodeOf(hand), false);

@@ -36,8 +36,12 @@ class Tutorial : public engine::ComponentOf<Tutorial> {
     int maxTutLevelId = 1;
 
     // ---- state ---------------------------------------------------------------------------------------
-    /// 0: no tutorial; 1: a tutorial is open; 2: the first level's explanation runs (game paused).
-    int playing = 0;
+    /// The values of `playing`.
+    static constexpr int kClosed = 0;     ///< no tutorial
+    static constexpr int kGuiding = 1;    ///< a tutorial is open
+    static constexpr int kExplaining = 2; ///< the first level's explanation runs (game paused)
+    /// kClosed, kGuiding or kExplaining.
+    int playing = kClosed;
     /// The hand animation of the open tutorial.
     std::string currentAnim;
     /// The highlight of the open tutorial.
