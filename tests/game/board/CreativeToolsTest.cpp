@@ -3,6 +3,7 @@
 // file followed live on the board.
 #include "game/board/BoardScene.h"
 
+#include "engine/io/AtomicFile.h"
 #include "engine/io/Log.h"
 #include "engine/render/Canvas.h"
 #include "game/board/ChangeLevel.h"
