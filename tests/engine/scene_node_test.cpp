@@ -162,6 +162,41 @@ TEST(Node, ComponentQueriesInChildren) {
 }
 
 namespace {
+// A second base besides the component chain: finding it moves the pointer to another part of the object.
+struct Tinted {
+    virtual ~Tinted() = default;
+    int tint = 0;
+};
+struct Shape : engine::Component {};
+struct Circle : engine::ComponentOf<Circle, Shape> {};
+struct Square : engine::ComponentOf<Square, Shape>, Tinted {};
+} // namespace
+
+// Queries by a base class, an interface or the class itself give the first match in adding order, each
+// time they are asked (later answers come from what the first ones found).
+TEST(Node, ComponentQueriesFindBasesAndInterfaces) {
+    TestWorld w;
+    Node* both = w.CreateNode("both");
+    Node* round = w.CreateNode("round");
+    auto* circle = both->AddComponent<Circle>();
+    auto* square = both->AddComponent<Square>();
+    square->tint = 7;
+    auto* lone = round->AddComponent<Circle>();
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(both->GetComponent<Shape>(), circle);
+        EXPECT_EQ(both->GetComponent<Square>(), square);
+        ASSERT_EQ(both->GetComponent<Tinted>(), static_cast<Tinted*>(square));
+        EXPECT_EQ(both->GetComponent<Tinted>()->tint, 7);
+        EXPECT_EQ(both->GetComponents<Shape>(), (std::vector<Shape*>{circle, square}));
+        EXPECT_EQ(round->GetComponent<Shape>(), lone);
+        EXPECT_EQ(round->GetComponent<Tinted>(), nullptr);
+        EXPECT_EQ(round->GetComponent<Square>(), nullptr);
+        EXPECT_EQ(both->GetComponent<engine::Component>(), circle);
+    }
+}
+
+namespace {
 // Keeps references into its own template and out of it, as prefab fields do.
 struct Linker : engine::ComponentOf<Linker> {
     Handle<Node> child;

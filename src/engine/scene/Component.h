@@ -11,6 +11,8 @@
 #include "engine/scene/Object.h"
 #include "engine/time/Routine.h"
 
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <typeinfo>
 #include <utility>
@@ -90,6 +92,34 @@ class Component : public Object {
     std::size_t updateIndex_ = 0;               // place in the world's update list
     detail::RoutineRecord* routines_ = nullptr; // routines owned by this component (intrusive list)
 };
+
+namespace detail {
+
+/// `c` as a T, or null: what dynamic_cast<T*> gives, without its cost on every call. The cast compares
+/// class names as text, and the frame asks every node for its components several times; so the answer is
+/// found once per concrete class (by dynamic_cast) and kept in a small table read by the class's identity.
+template <class T> T* ComponentCast(Component* c) {
+    struct Answer {
+        const std::type_info* type;
+        std::ptrdiff_t offset; // from the component to its T part
+        bool is;
+    };
+    // Per thread, so worlds on different threads never share one; plain arrays need no set-up or clean-up.
+    static constinit thread_local Answer answers[48]{};
+    static constinit thread_local int known = 0;
+    if (!c) return nullptr;
+    const std::type_info* type = &typeid(*c);
+    char* base = reinterpret_cast<char*>(c);
+    for (int i = 0; i < known; ++i)
+        if (answers[i].type == type)
+            return answers[i].is ? reinterpret_cast<T*>(base + answers[i].offset) : nullptr;
+    T* t = dynamic_cast<T*>(c);
+    if (known < static_cast<int>(std::size(answers)))
+        answers[known++] = {type, t ? reinterpret_cast<char*>(t) - base : 0, t != nullptr};
+    return t;
+}
+
+} // namespace detail
 
 /// Gives a component class its Clone() (by copy construction) and TypeName().
 /// `Base` is Component or another component class; its constructors are inherited.

@@ -108,13 +108,13 @@ class Node final : public Object {
     }
     template <class T> T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t) return t;
+            if (auto* t = detail::ComponentCast<T>(c.get()); t) return t;
         return nullptr;
     }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t) out.push_back(t);
+            if (auto* t = detail::ComponentCast<T>(c.get()); t) out.push_back(t);
         return out;
     }
     /// This node first, then its descendants depth-first in child order. Inactive nodes are skipped
@@ -149,7 +149,7 @@ class Node final : public Object {
     template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !ActiveInHierarchyOrTemplate()) return;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t) out.push_back(t);
+            if (auto* t = detail::ComponentCast<T>(c.get()); t) out.push_back(t);
         for (Node* child : children_)
             child->CollectInChildren<T>(out, includeInactive);
     }
