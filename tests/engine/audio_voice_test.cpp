@@ -2,6 +2,8 @@
 // device hands each sounding voice its own mixer channel.
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/scene/Node.h"
+#include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -152,4 +154,39 @@ TEST(AudioDevice, VoicesReserveChannelsAndThePoolGrows) {
     device.Resume();
     voices.clear();
     EXPECT_EQ(device.ChannelsInUse(), 0);
+}
+
+TEST(AudioSource, ActionVoicesHoldWhileTheGameClockStandsStill) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    AudioDevice device(true);
+    if (device.IsSilent()) GTEST_SKIP() << "no dummy audio driver here";
+    spire_test::TestWorld world;
+    auto* slide = world.CreateNode("block")->AddComponent<AudioSource>();
+    slide->followsGameClock = true;
+    auto* tune = world.CreateNode("music")->AddComponent<AudioSource>();
+    for (AudioSource* v : {slide, tune}) {
+        v->clip = ClipOf(5.0f);
+        v->SetLoop(true);
+        v->Play();
+    }
+    world.Step(6);
+    const float slideAt = slide->Time(), tuneAt = tune->Time();
+    world.clock().SetTimeScale(0); // a paused explanation
+    world.Step(30);
+    EXPECT_TRUE(slide->IsHeld());
+    EXPECT_FLOAT_EQ(slide->Time(), slideAt);
+    // The block's voice took the first channel, the tune the second.
+    EXPECT_TRUE(device.IsChannelPaused(0)) << "the slide is silent while it holds";
+    EXPECT_FALSE(device.IsChannelPaused(1));
+    EXPECT_GT(tune->Time(), tuneAt + 0.4f) << "music plays on under the explanation";
+    device.Pause(); // focus lost and found while the explanation shows
+    device.Resume();
+    world.Step();
+    EXPECT_TRUE(slide->IsHeld());
+    EXPECT_TRUE(device.IsChannelPaused(0)) << "coming back to the game does not end the hold";
+    world.clock().SetTimeScale(1);
+    world.Step(6);
+    EXPECT_FALSE(slide->IsHeld());
+    EXPECT_FALSE(device.IsChannelPaused(0));
+    EXPECT_GT(slide->Time(), slideAt + 0.05f) << "it goes on from where it stood";
 }

@@ -15,6 +15,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -266,4 +267,52 @@ TEST(RenderPixels, BrokenPictureFilesAreNamedWithTheirFault) {
 }
 
 } // namespace
+TEST(RenderPixels, LabelsCarryARimAndAShadowOnlyWhenAsked) {
+    const struct {
+        const char* what;
+        float outline;
+        Vec2 shadow;
+        bool darkAbove, darkBelow; // dark pixels above or below the glyphs' band
+    } cases[] = {
+        {"plain", 0, {0, 0}, false, false},
+        {"rim", 3, {0, 0}, true, true},
+        {"shadow", 0, {0, -6}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Frame f;
+        f.camera->backgroundColor = Color::White();
+        std::string error;
+        ASSERT_TRUE(f.rs.fonts().Open(error)) << error;
+        auto* label = f.world.CreateNode("label")->AddComponent<TextMesh>();
+        label->text = "88";
+        label->fontSize = 60;
+        label->outlineWidth = c.outline;
+        label->shadowOffset = c.shadow;
+        label->shadowColor = Color(0, 0, 0, c.shadow.y != 0 ? 1.f : 0.f);
+        f.Draw();
+        // White glyphs on white: only a rim or a shadow shows. Where the glyphs' own rows are:
+        int top = 384, bottom = 0, darkAbove = 0, darkBelow = 0;
+        Frame plain;
+        plain.camera->backgroundColor = Color::Black();
+        ASSERT_TRUE(plain.rs.fonts().Open(error)) << error;
+        auto* same = plain.world.CreateNode("label")->AddComponent<TextMesh>();
+        same->text = label->text;
+        same->fontSize = label->fontSize;
+        plain.Draw();
+        for (int y = 0; y < 384; ++y)
+            for (int x = 0; x < 216; ++x)
+                if (plain.target.PixelAt(x, y).r > 128) top = std::min(top, y), bottom = std::max(bottom, y);
+        ASSERT_LT(top, bottom) << "glyphs drawn";
+        for (int y = 0; y < 384; ++y)
+            for (int x = 0; x < 216; ++x)
+                if (f.target.PixelAt(x, y).r < 100) {
+                    darkAbove += y < top;
+                    darkBelow += y > bottom;
+                }
+        EXPECT_EQ(darkAbove > 0, c.darkAbove) << darkAbove;
+        EXPECT_EQ(darkBelow > 0, c.darkBelow) << darkBelow;
+    }
+}
+
 } // namespace engine

@@ -146,6 +146,19 @@ void AudioDevice::SetVolume(int channel, float volume) {
     Mix_Volume(channel, MixerVolume(volume));
 }
 
+void AudioDevice::PauseChannel(int channel, bool on) {
+    if (!open || channel < 0 || channel >= static_cast<int>(reserved.size()) || !reserved[channel]) return;
+    if (on)
+        Mix_Pause(channel);
+    else if (!paused)
+        Mix_Resume(channel);
+}
+
+bool AudioDevice::IsChannelPaused(int channel) const {
+    if (!open || channel < 0 || channel >= static_cast<int>(reserved.size())) return false;
+    return Mix_Paused(channel) != 0;
+}
+
 void AudioDevice::Pause() {
     if (paused) return;
     paused = true;

@@ -36,6 +36,9 @@ class AudioDevice {
     /// Silences a channel from Start and frees it. Unknown channels and -1 are ignored.
     void Stop(int channel);
     void SetVolume(int channel, float volume);
+    /// Holds one channel where it is, or lets it go on (unless the whole device is paused).
+    void PauseChannel(int channel, bool on);
+    bool IsChannelPaused(int channel) const;
 
     /// Focus loss: every channel pauses where it is, and resumes on Resume. Voices read IsPaused to stop
     /// counting their own time meanwhile.

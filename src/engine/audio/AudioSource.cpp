@@ -9,7 +9,8 @@
 namespace engine {
 
 AudioSource::AudioSource(const AudioSource& other)
-    : ComponentOf<AudioSource>(other), clip(other.clip), volume(other.volume), loop(other.loop) {}
+    : ComponentOf<AudioSource>(other), followsGameClock(other.followsGameClock), clip(other.clip),
+      volume(other.volume), loop(other.loop) {}
 
 AudioSource::~AudioSource() {
     ReleaseChannel();
@@ -78,7 +79,15 @@ void AudioSource::Advance(float seconds) {
 void AudioSource::Update() {
     World* w = world();
     if (!w) return;
-    if (AudioDevice* device = AudioDevice::Current(); device && device->IsPaused()) return;
+    AudioDevice* device = AudioDevice::Current();
+    if (device && device->IsPaused()) return;
+    const bool hold = followsGameClock && w->clock().TimeScale() <= 0.0f;
+    if (hold || held) {
+        // Asked again every held frame: the device's own resume after a focus loss resumes every channel.
+        if (device && channel >= 0) device->PauseChannel(channel, hold);
+        held = hold;
+        if (hold) return;
+    }
     Advance(w->clock().UnscaledDeltaTime());
 }
 
@@ -96,6 +105,7 @@ void AudioSource::StartOnDevice() {
     if (!device || !playing) return;
     channel = device->Start(playing, loop, volume);
     channelLoops = loop;
+    if (held) device->PauseChannel(channel, true);
 }
 
 void AudioSource::ReleaseChannel() {

@@ -16,6 +16,10 @@ class AudioSource : public ComponentOf<AudioSource> {
     AudioSource(const AudioSource& other);
     ~AudioSource() override;
 
+    /// A voice of the game's action (a block sliding) holds where it is while the game clock stands still
+    /// (time scale 0: a paused explanation) and goes on with it; other voices (music, buttons) play on.
+    bool followsGameClock = false;
+
     /// The clip Play starts. Changing it does not affect a sound already playing until the next Play.
     std::shared_ptr<const AudioClip> clip;
 
@@ -33,6 +37,8 @@ class AudioSource : public ComponentOf<AudioSource> {
     void Stop();
     /// Playing, or waiting for a delayed start.
     bool IsPlaying() const { return state != State::Stopped; }
+    /// Held by a stopped game clock (see followsGameClock).
+    bool IsHeld() const { return held; }
     /// Seconds into the current pass of the clip (0 while waiting or stopped).
     float Time() const { return position; }
 
@@ -58,6 +64,7 @@ class AudioSource : public ComponentOf<AudioSource> {
     std::shared_ptr<const AudioClip> playing; // the clip of the current sound
     int channel = -1;
     bool channelLoops = false;
+    bool held = false;
 };
 
 } // namespace engine

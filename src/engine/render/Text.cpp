@@ -46,6 +46,24 @@ void CollectText(DrawCollector& out, const TextStyle& style, const Rect& rect, b
     float y = style.verticalAlignment == VerticalAlign::Bottom ? rect.y
               : style.verticalAlignment == VerticalAlign::Top  ? rect.YMax() - h
                                                                : rect.y + (rect.height - h) * 0.5f;
+    // The shadow, then the rim (the glyphs drawn darkened at eight points around them), then the glyphs.
+    // Both fade with the label.
+    if (style.shadowColor.a > 0) {
+        const float dx = style.shadowOffset.x * unitsPerFontPixel,
+                    dy = style.shadowOffset.y * unitsPerFontPixel;
+        out.Quad(picture, m, x + dx, y + dy, x + w + dx, y + h + dy, 0, 0, 1, 1,
+                 style.shadowColor.WithAlpha(style.shadowColor.a * color.a));
+    }
+    if (style.outlineWidth > 0 && style.outlineColor.a > 0) {
+        const float r = style.outlineWidth * unitsPerFontPixel;
+        const Color rim = style.outlineColor.WithAlpha(style.outlineColor.a * color.a);
+        constexpr float kDiagonal = 0.70710678f;
+        const float around[8][2] = {{1, 0},  {kDiagonal, kDiagonal},   {0, 1},  {-kDiagonal, kDiagonal},
+                                    {-1, 0}, {-kDiagonal, -kDiagonal}, {0, -1}, {kDiagonal, -kDiagonal}};
+        for (const auto& d : around)
+            out.Quad(picture, m, x + d[0] * r, y + d[1] * r, x + w + d[0] * r, y + h + d[1] * r, 0, 0, 1, 1,
+                     rim);
+    }
     out.Quad(picture, m, x, y, x + w, y + h, 0, 0, 1, 1, color);
 }
 

@@ -20,12 +20,17 @@ namespace engine {
 
 enum class VerticalAlign { Top, Middle, Bottom };
 
-/// Shared by both kinds: the text, its size and how it is placed.
+/// Shared by both kinds: the text, its size and how it is placed, and the rim and shadow that keep it
+/// readable on any background (both off by default; lengths in font pixels, y up).
 struct TextStyle {
     std::string text;
     int fontSize = 40;
     TextAlign alignment = TextAlign::Center;
     VerticalAlign verticalAlignment = VerticalAlign::Middle;
+    float outlineWidth = 0;
+    Color outlineColor{0.1f, 0.08f, 0.12f, 1};
+    Vec2 shadowOffset{0, 0};
+    Color shadowColor{0, 0, 0, 0};
 };
 
 namespace detail {

@@ -14,6 +14,7 @@
 #include "game/board/Tutorial.h"
 #include "game/characters/DamageFlyText.h"
 #include "game/characters/Enemy.h"
+#include "game/characters/FightColors.h"
 #include "game/characters/HealerStation.h"
 #include "game/characters/LevelItemFly.h"
 #include "game/characters/PickupItem.h"
@@ -286,6 +287,9 @@ Slot* MakeSlotTemplate(engine::World& world, const engine::AudioLibrary& audio) 
     voice->clip = audio.Get("block_slide");
     voice->SetLoop(true);
     voice->SetVolume(0);
+    // The slide holds with the game: its stop waits for a snap on the game clock, which a paused
+    // explanation stops.
+    voice->followsGameClock = true;
     slot->dragAS = voice;
     slot->tapClip = audio.Get("block_tap");
     slot->surfaceMatchClip = audio.Get("block_match");
@@ -340,8 +344,10 @@ void BuildBoard(engine::World& world, Node* board) {
     auto* levelText = labelNode->AddComponent<engine::Text>();
     levelText->fontSize = 72;
     levelText->text = "关卡";
+    scenekit::ReadableOnAnyBackground(*levelText);
 
     // The tower component is added last, once everything it refers to exists: its creation starts the level.
+    towerNode->AddComponent<FightColors>();
     auto* tower = towerNode->AddComponent<Tower>();
     tower->matchClip = audio->Get("target_match");
     tower->killEffectClip = audio->Get("kill");

@@ -2,11 +2,22 @@
 
 #include "game/presentation/ButtonClick.h"
 
+#include <algorithm>
+
 namespace scenekit {
 
 engine::SkeletonDataCache& Skeletons() {
     static engine::SkeletonDataCache cache;
     return cache;
+}
+
+void ReadableOnAnyBackground(engine::TextStyle& label) {
+    // A dark rim of about 6 % of the size and a soft shadow below: numbers read on the lightest tower
+    // style as on the darkest.
+    label.outlineWidth = std::max(2.0f, static_cast<float>(label.fontSize) * 0.06f);
+    label.outlineColor = engine::Color{0.08f, 0.06f, 0.1f, 1};
+    label.shadowOffset = {0, -label.outlineWidth * 1.6f};
+    label.shadowColor = engine::Color{0, 0, 0, 0.45f};
 }
 
 engine::TextMesh* AddWorldLabel(engine::World& world, engine::Node* parent, std::string name, engine::Vec3 at,
@@ -17,6 +28,7 @@ engine::TextMesh* AddWorldLabel(engine::World& world, engine::Node* parent, std:
     label->fontSize = fontSize;
     label->color = color;
     label->sortingOrder = 2;
+    ReadableOnAnyBackground(*label);
     return label;
 }
 

@@ -21,6 +21,9 @@ constexpr float kArtScale = 100;
 /// The game's skeleton files, each loaded once for every scene that shows it.
 engine::SkeletonDataCache& Skeletons();
 
+/// Gives a label the dark rim and soft shadow of the game's numbers and titles.
+void ReadableOnAnyBackground(engine::TextStyle& label);
+
 /// A world-space label `at` in `parent`, drawn over the pictures around it.
 engine::TextMesh* AddWorldLabel(engine::World& world, engine::Node* parent, std::string name, engine::Vec3 at,
                                 int fontSize, engine::Color color);
