@@ -127,15 +127,32 @@ TEST(RenderWindow, F11TogglesFullScreenAndClosingQuits) {
     key.type = SDL_KEYDOWN;
     key.key.keysym.sym = SDLK_F11;
     SDL_PushEvent(&key);
+    int startW = 0, startH = 0;
+    SDL_Window* sdlWindow = SDL_GetWindowFromID(s.app->window()->Id());
+    SDL_GetWindowSize(sdlWindow, &startW, &startH);
     ASSERT_TRUE(s.app->Step());
     EXPECT_TRUE(s.app->window()->IsFullScreen());
     EXPECT_TRUE(s.app->input().GetKeyDown("f11"));
+    // The window itself covers the display, so the picture and the taps are laid out for what it has.
+    SDL_Rect display{};
+    SDL_GetDisplayBounds(0, &display);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdlWindow, &w, &h);
+    EXPECT_EQ(w, display.w);
+    EXPECT_EQ(h, display.h);
+    RenderSystem& rs = s.app->render();
+    Vec2 centre = s.app->window()->WindowToRender(w / 2.0f, h / 2.0f);
+    EXPECT_NEAR(centre.x, rs.Width() / 2.0f, 2);
+    EXPECT_NEAR(centre.y, rs.Height() / 2.0f, 2);
     key.type = SDL_KEYUP;
     SDL_PushEvent(&key);
     key.type = SDL_KEYDOWN;
     SDL_PushEvent(&key);
     ASSERT_TRUE(s.app->Step());
     EXPECT_FALSE(s.app->window()->IsFullScreen());
+    SDL_GetWindowSize(sdlWindow, &w, &h);
+    EXPECT_EQ(w, startW) << "back to the window it was";
+    EXPECT_EQ(h, startH);
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;

@@ -114,6 +114,8 @@ std::unique_ptr<App> App::Create(const LaunchOptions& options, const SceneRegist
         }
         app->window_ = GameWindow::Open(wc, error);
         if (!app->window_) return nullptr;
+        // White at once, as the start-up screen begins, while fonts and the first scene load.
+        app->window_->Present({255, 255, 255, 255});
         if (!options.screen) {
             nativeW = app->window_->StartPixelWidth();
             nativeH = app->window_->StartPixelHeight();

@@ -106,8 +106,24 @@ SDL_Surface* GameWindow::ReadFrame() {
 }
 
 void GameWindow::ToggleFullScreen() {
+    // Full screen is the window itself, borderless over its whole display, not a mode switch: under an X
+    // server without a window manager SDL's full-screen modes report the display's size while the window
+    // keeps its own, and the picture and the taps would be laid out for a screen the window does not
+    // have. A window that is really resized reports the size it really has, with or without a manager.
+    if (!fullScreen_) {
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+        SDL_Rect display{0, 0, windowedW_, windowedH_};
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+    } else {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowedW_, windowedH_);
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+    }
     fullScreen_ = !fullScreen_;
-    SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 Vec2 GameWindow::WindowToRender(float x, float y) const {

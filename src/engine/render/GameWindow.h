@@ -48,6 +48,7 @@ class GameWindow {
     /// A copy of the last frame (RGBA); null on failure. Caller frees it.
     SDL_Surface* ReadFrame();
 
+    /// Full screen is the window grown borderless over its display; again, back to where it was.
     void ToggleFullScreen();
     bool IsFullScreen() const { return fullScreen_; }
     /// A point in window coordinates (what mouse events carry) in render pixels of the frame.
@@ -63,6 +64,7 @@ class GameWindow {
     int startPixelW_ = 0, startPixelH_ = 0;
     float dpi_ = 96;
     bool fullScreen_ = false;
+    int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0; // where full screen returns to
 };
 
 } // namespace engine

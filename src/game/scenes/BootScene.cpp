@@ -15,7 +15,9 @@
 using engine::Color;
 
 namespace {
-constexpr Color kBootBackground{0.13f, 0.16f, 0.24f, 1};
+// White, as the start-up screen the overlay fades to: from the first frame the player sees the white
+// start-up screen, not a dark window that turns white.
+constexpr Color kBootBackground{1, 1, 1, 1};
 } // namespace
 
 // Scene 0: the persistent game manager with its overlay, the rating panel, the sound manager, the reminder

@@ -81,8 +81,9 @@ engine::Button* MakeButton(engine::World& world, std::string name, engine::Node*
                            std::string label, int fontSize, std::function<void()> onClick) {
     engine::Node* node = MakeElement(world, std::move(name), parent, anchor, position, size);
     AddImage(node, picture);
-    auto* button = node->AddComponent<engine::Button>();
+    // The click sounds before the button acts, so a button that hides its own panel still clicks.
     node->AddComponent<ButtonClick>();
+    auto* button = node->AddComponent<engine::Button>();
     if (onClick) button->onClick.Add(std::move(onClick));
     if (!label.empty()) AddLabel(world, node, std::move(label), fontSize);
     return button;

@@ -8,6 +8,7 @@
 #include "game/presentation/Setting.h"
 #include "game/presentation/SettingToggle.h"
 #include "game/presentation/SoundManager.h"
+#include "game/scenes/SceneKit.h"
 
 #include "engine/input/Input.h"
 #include "engine/io/Log.h"
@@ -203,6 +204,28 @@ TEST(ButtonClick, PlaysItsOwnClipOrTheDefaultClick) {
     EXPECT_EQ(plain->node()->GetComponents<ButtonClick>().size(), 1u);
     EXPECT_EQ(plain->node()->GetComponent<ButtonClick>(), plain);
     (void)extra;
+}
+
+TEST(ButtonClick, AButtonThatHidesItsOwnPanelStillClicks) {
+    TestWorld world;
+    engine::Node* shown = nullptr;
+    Panel panel(world, 1, [&](engine::World& w) {
+        engine::Canvas* canvas = scenekit::MakeCanvas(w, "Canvas", 0);
+        shown = scenekit::MakeStretched(w, "SettingsPanel", canvas->node());
+        scenekit::MakeButton(w, "Close", shown, {0.5f, 0.5f}, {0, 0}, {300, 300}, "ui/close", "", 0,
+                             [&] { shown->SetActive(false); });
+    });
+    engine::RenderSystem render(world);
+    render.SetNativeScreen(1080, 1920, 420);
+    engine::Input input(world, render);
+    world.Step();
+    input.PointerDown(0, {540, 960}, true);
+    world.Step();
+    input.PointerUp(0, {540, 960});
+    world.Step();
+    EXPECT_FALSE(shown->ActiveSelf()) << "the button closed its panel";
+    ASSERT_FALSE(panel.sound->asPool.empty());
+    EXPECT_EQ(panel.sound->asPool[0]->clip, panel.sound->btnClickClip);
 }
 
 TEST(AdaptingEventSystemDragThreshold, ThresholdFollowsDensity) {

@@ -219,3 +219,26 @@ TEST(WindowMatchesHeadless, EveryMomentLooksTheSameInTheWindowAndInScreenshots) 
 }
 
 } // namespace
+
+namespace {
+
+TEST(WindowMatchesHeadless, TheFirstFrameIsTheWhiteStartUpScreen) {
+    spire_test::TestWorld world;
+    engine::RenderSystem render(world);
+    render.SetNativeScreen(1080, 1920, 420);
+    RegisterGameScenes(world, BuildBoard);
+    world.scenes().LoadSceneNow(kBootScene);
+    world.Step();
+    engine::SoftwareTarget target;
+    Frame frame = DrawHeadless(render, target);
+    ASSERT_TRUE(frame);
+    int dark = 0;
+    for (int y = 0; y < frame->h; ++y)
+        for (int x = 0; x < frame->w; ++x) {
+            const auto* p = static_cast<const Uint8*>(frame->pixels) + y * frame->pitch + x * 4;
+            dark += p[0] < 250 || p[1] < 250 || p[2] < 250;
+        }
+    EXPECT_EQ(dark, 0);
+}
+
+} // namespace
