@@ -113,15 +113,16 @@ def check(shot, points, absent=()):
         if near(got, unwanted):
             failures.append(f"{shot}: {name} at ({x},{y}) is {got}: still the previous screen")
 
-sky, green, orange, banner = (143, 204, 242), (92, 194, 58), (245, 154, 46), (200, 64, 58)
-home = [("sky background", 40, 960), ("sky background", 1040, 1300), ("fight button", 370, 1545),
+wall, floor = (204, 191, 165), (185, 139, 90)
+green, orange, banner = (92, 194, 58), (245, 154, 46), (200, 64, 58)
+home = [("room wall", 40, 960), ("room floor", 1040, 1900), ("fight button", 370, 1545),
         ("title banner", 420, 460)]
-home = [(n, x, y, c) for (n, x, y), c in zip(home, [sky, sky, green, banner])]
+home = [(n, x, y, c) for (n, x, y), c in zip(home, [wall, floor, green, banner])]
 check("home", home)
 check("home-again", home)
 # The game scene's look beyond its home button belongs to the board; it must no longer be the home screen.
 check("game", [("home button", 60, 110, orange), ("home button", 190, 110, orange)],
-      absent=[("home sky", 40, 960, sky), ("fight button", 370, 1545, green)])
+      absent=[("home wall", 40, 960, wall), ("fight button", 370, 1545, green)])
 if failures:
     print("\n".join(failures))
     sys.exit(1)

@@ -42,6 +42,19 @@ EOF
 expect 0 "" -- "$spire" --headless --creative --level-file "$work/edit.json" --script "$work/creative.txt" \
     --data-dir "$work/creative"
 grep -qF "$work/edit.json" "$work/creative/spire.log" || fail "the broken level file is not named in the log"
+
+# The calendar: --now sets the day the home screen counts from; a date that does not exist is refused.
+expect 0 "--now YYYY-MM-DDTHH:MM" -- "$spire" --help
+expect 2 "--now needs a local date and time" -- "$spire" --now 2026-02-30T10:00 --headless --frames 1
+expect 2 "--now needs a local date and time" -- "$spire" --now "2026-03-01 10:00" --headless --frames 1
+expect 0 "" -- "$spire" --headless --frames 150 --data-dir "$work/calendar" --now 2026-03-01T23:59
+python3 - "$work/calendar/prefs.json" <<'PY' || fail "--now did not set the day of the first home visit"
+import datetime, json, sys
+prefs = json.load(open(sys.argv[1]))
+first = prefs.get("firstDay")
+first = first.get("value", first) if isinstance(first, dict) else first
+assert str(first) == str((datetime.date(2026, 3, 1) - datetime.date(2022, 1, 1)).days), prefs
+PY
 [ -f "$data/spire.log" ] || fail "no log in the data directory"
 
 # The data directory: --data-dir, else SPIRE_DATA_DIR, else ~/.local/share/spire; made when missing.

@@ -127,6 +127,7 @@ std::unique_ptr<App> App::Create(const LaunchOptions& options, const SceneRegist
     wo.fixedStep = options.headless ? kHeadlessStep : 0;
     wo.seed = options.seed ? *options.seed : std::random_device{}();
     app->world_ = std::make_unique<World>(wo);
+    if (options.now) app->world_->wallClock().StartAt(ToTimePoint(*options.now));
     app->render_ = std::make_unique<RenderSystem>(*app->world_);
     app->render_->SetNativeScreen(nativeW, nativeH, dpi);
     if (!app->render_->fonts().Open(error)) return nullptr;

@@ -101,6 +101,16 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& out
                 return false;
             }
             out.screen = *s;
+        } else if (name == "--now") {
+            if (!takeValue(v)) return false;
+            auto t = ParseLocalDateTime(v.c_str());
+            if (!t) {
+                error = "--now needs a local date and time YYYY-MM-DDTHH:MM (for example 2026-12-24T09:30), "
+                        "not '" +
+                        v + "'";
+                return false;
+            }
+            out.now = *t;
         } else if (name == "--seed") {
             if (!takeValue(v)) return false;
             auto s = ParseWhole<std::uint64_t>(v);
@@ -143,6 +153,8 @@ std::string LaunchOptionsUsage(const std::string& program) {
            "  --script FILE        play a script of input and checks (see README)\n"
            "  --frames N           quit after N frames\n"
            "  --seed S             seed of the random generator (repeatable runs)\n"
+           "  --now YYYY-MM-DDTHH:MM  local date and time the game's calendar starts at\n"
+           "                       (days of the home screen and the daily bonus)\n"
            "  --sdk-config FILE    settings of the local ad, analytics and other service stand-ins\n"
            "                       (default: sdk.json in the data directory; see README)\n"
            "  --creative           the makers' tools in the game scene: four quick taps on a\n"

@@ -1,6 +1,8 @@
 #pragma once
 // The command line of the game and its tools, parsed into plain values. Parsing never exits or prints:
 // the caller decides what to do with `--help`, `--version` and errors.
+#include "engine/time/WallClock.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -30,6 +32,8 @@ struct LaunchOptions {
     std::optional<ScreenSize> screen;
     /// Seed of the engine's random generator; absent means "seed from the clock".
     std::optional<std::uint64_t> seed;
+    /// The local date and time the game's calendar clock starts at (it then runs on).
+    std::optional<LocalDateTime> now;
     /// Configuration of the local SDK stand-ins, passed through untouched.
     std::optional<std::filesystem::path> sdkConfig;
 

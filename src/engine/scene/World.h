@@ -25,6 +25,7 @@
 #include "engine/time/Random.h"
 #include "engine/time/Routine.h"
 #include "engine/time/Tween.h"
+#include "engine/time/WallClock.h"
 
 #include <cstdint>
 #include <deque>
@@ -61,6 +62,8 @@ class World {
 
     // ---- services -----------------------------------------------------------------------------------
     Clock& clock() { return clock_; }
+    /// The calendar clock for dates; the system clock unless a run set it.
+    WallClock& wallClock() { return wallClock_; }
     SceneManager& scenes() { return scenes_; }
     TweenManager& tweens() { return tweens_; }
     RoutineScheduler& routines() { return routines_; }
@@ -169,6 +172,7 @@ class World {
 
     Options options_;
     Clock clock_;
+    WallClock wallClock_{clock_};
     Random random_;
     MainThreadQueue mainThread_;
     Preferences prefs_;

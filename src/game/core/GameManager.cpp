@@ -31,8 +31,7 @@ void GameManager::Awake() {
     w.clock().SetTargetFrameRate(60);
 
     // A damaged save is set aside and the game starts from a fresh record instead of failing.
-    ReplaceRecord(SaveLoadSystem::LoadOrRecover(PlayerData::SaveKey, {},
-                                                now ? now() : std::chrono::system_clock::now()));
+    ReplaceRecord(SaveLoadSystem::LoadOrRecover(PlayerData::SaveKey, {}, Now()));
 
     sceneLoadedId = w.scenes().sceneLoaded.Add([this](int index) { OnSceneLoaded(index); });
 }
@@ -88,8 +87,14 @@ std::chrono::milliseconds GameManager::SpanOf(int year, int month, int day, int 
     return std::chrono::milliseconds(seconds * 1000 + millisecond);
 }
 
+GameManager::TimePoint GameManager::Now() const {
+    if (now) return now();
+    engine::World* w = world();
+    return w ? w->wallClock().Now() : std::chrono::system_clock::now();
+}
+
 std::chrono::milliseconds GameManager::span() const {
-    const TimePoint at = now ? now() : std::chrono::system_clock::now();
+    const TimePoint at = Now();
     const auto sinceEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch());
     std::int64_t ms = sinceEpoch.count() % 1000;
     time_t seconds = static_cast<time_t>(sinceEpoch.count() / 1000);

@@ -39,7 +39,8 @@ class GameManager : public engine::ComponentOf<GameManager>, public Singleton<Ga
     /// Native screen height ÷ width, and native height ÷ 1920.
     float scaleRatio = 0.0f;
     float heightRatio = 0.0f;
-    /// The date and time now; empty uses the system clock. Tests set it to fix the day.
+    /// The date and time now; empty reads the world's calendar clock (set by `--now`). Tests set it to fix
+    /// the day.
     std::function<TimePoint()> now;
     /// Headless tools that check levels: a board laid out stands in place at once and takes drags without
     /// waiting for its rise (which lasts longer the more blocks it has). Players always see the rise.
@@ -47,6 +48,8 @@ class GameManager : public engine::ComponentOf<GameManager>, public Singleton<Ga
 
     /// Local time from 1 January 2022, 00:00, to now (its whole days are the game's day numbers).
     std::chrono::milliseconds span() const;
+    /// The date and time the game reads.
+    TimePoint Now() const;
     /// A local calendar date and time as the time since 1 January 2022, 00:00.
     static std::chrono::milliseconds SpanOf(int year, int month, int day, int hour, int minute, int second,
                                             int millisecond = 0);

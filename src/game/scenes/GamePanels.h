@@ -29,7 +29,8 @@ struct GamePanels {
 /// Builds the panels (hidden) on their own canvas above the board's and the game screen's.
 GamePanels BuildGamePanels(engine::World& world);
 
-/// The all-levels-cleared notice (hidden) on `canvas`, closed by its button; the home screen shows it too.
+/// The notice that every level has been played (hidden), on `canvas`; the game and the home screen
+/// each have one.
 engine::Node* BuildAllLevelsClearPanel(engine::World& world, engine::Node* canvas);
 
 /// Gives the board its panels, framing camera and strike effects.

@@ -6,6 +6,10 @@
 #include "game/core/GameManager.h"
 #include "game/core/Logo.h"
 #include "game/core/ScreenShape.h"
+#include "game/meta/CoinFlyPool.h"
+#include "game/meta/CoinUI.h"
+#include "game/meta/Home.h"
+#include "game/meta/PlayerDecor.h"
 #include "game/presentation/OnOffSetting.h"
 #include "game/presentation/PanelMotion.h"
 #include "game/presentation/Setting.h"
@@ -16,7 +20,9 @@
 #include "game/scenes/Scenes.h"
 #include "game/services/ServiceHub.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 using engine::Color;
 using engine::Vec2;
@@ -33,18 +39,36 @@ float ScaleRatioOf(engine::World& world) {
                   : screen_shape::kReferenceAspect;
 }
 
-// The fight button: the player's level when the board can play its record. Without one (none left, or
-// one the loader rejects) every level is cleared: the player stays home and is told so, rather than being
-// sent to a board that could lay out nothing.
-void Fight(engine::Node* allLevelsClear) {
-    GameManager* manager = GameManager::instance();
-    if (!manager) return;
-    if (!LevelRecordExists(manager->playerData.CurrentLevelId())) {
-        engine::Log::Info("het level");
-        if (allLevelsClear) allLevelsClear->SetActive(true);
-        return;
-    }
-    if (ChangeScene* overlay = manager->changeScene.get()) overlay->Change(kGameScene);
+/// Pictures of one decor category, item 0 first (the plain starting piece).
+std::vector<std::string> Pictures(const char* stem, int count, const char* suffix = "") {
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(std::string("room/") + stem + std::to_string(i) + suffix);
+    return out;
+}
+constexpr int kItemsPerCategory = 5;
+
+engine::SpriteRenderer* RoomPiece(engine::World& world, engine::Node* room, const char* name, Vec2 at,
+                                  float scale, int sortingOrder) {
+    engine::Node* node = world.CreateNode(name, room);
+    node->SetLocalPosition({at.x, at.y, 0});
+    node->SetLocalScale({scale, scale, 1});
+    auto* sprite = node->AddComponent<engine::SpriteRenderer>();
+    sprite->sortingOrder = sortingOrder;
+    return sprite;
+}
+
+/// A round button of the home screen with its caption and a notification dot ("Dot", hidden). It stays
+/// greyed out until its panel exists and binds its click.
+engine::Button* HomeButton(engine::World& world, engine::Node* ui, const char* name, const char* caption,
+                           Vec2 anchor, Vec2 at) {
+    engine::Button* button =
+        scenekit::MakeButton(world, name, ui, anchor, at, {190, 190}, "ui/button_round", caption, 40, {});
+    button->interactable = false;
+    engine::Node* dot = scenekit::MakeElement(world, "Dot", button->node(), {1, 1}, {-28, -28}, {54, 54});
+    scenekit::AddImage(dot, "ui/circle", Color{0.93f, 0.22f, 0.2f, 1}, false);
+    dot->SetActive(false);
+    return button;
 }
 
 // One row of the settings panel: a caption and a round switch whose green light shows while it is on.
@@ -72,8 +96,9 @@ void SwitchRow(engine::World& world, engine::Node* window, const char* name, con
 
 } // namespace
 
-// Scene 1, the home screen: for now the title, the level label, the settings button with its panel, the
-// fight button and the all-levels-cleared notice. The room, the hero and the shops join later.
+// Scene 1, the home screen: the player's room (wall, wall hanging, chair, two statues) with the hero in
+// it, the title, the coin counter, the level label and the fight button, the settings, and the buttons of
+// the decor, outfit and daily bonus panels.
 void BuildHomeScene(engine::World& world) {
     const auto audio = GameAudio();
     const float scaleRatio = ScaleRatioOf(world);
@@ -85,8 +110,35 @@ void BuildHomeScene(engine::World& world) {
     camera->orthographicSize = screen_shape::CameraSize(scaleRatio);
     cameraNode->SetLocalPosition({0, 0, -10});
 
-    engine::Node* entry = world.CreateNode("HomeEntry");
-    entry->AddComponent<SceneEntry>()->music = audio->GetAll({"music_home"});
+    engine::Node* homeNode = world.CreateNode("Home");
+    auto* home = homeNode->AddComponent<Home>();
+    home->musicClips = audio->GetAll({"music_home"});
+    home->wallSpites = Pictures("wall_", kItemsPerCategory);
+    home->chairSprites = Pictures("chair_", kItemsPerCategory);
+    home->wallHangingSprites = Pictures("hanging_", kItemsPerCategory);
+    home->statueSprite = Pictures("statue_", kItemsPerCategory, "_a");
+    home->statue1Sprites = Pictures("statue_", kItemsPerCategory, "_b");
+
+    // The room, in world units: the wall picture (with its floor, whose edge is at y -3.6) fills the
+    // tallest phone; the furniture stands on the floor, the hero in front of it.
+    engine::Node* room = world.CreateNode("Room");
+    // On shorter screens the room stands a little higher, clear of the level label and the fight button.
+    room->SetLocalPosition({0, std::max(0.0f, 0.8f - (scaleRatio * 5.4f - 9.6f)), 0});
+    home->wallSR = RoomPiece(world, room, "Wall", {0, 0}, 1, -20);
+    home->wallHanging = RoomPiece(world, room, "WallHanging", {0, 0.9f}, 1.15f, -15);
+    home->statue1SR = RoomPiece(world, room, "Statue1", {-4.05f, -2.15f}, 0.85f, -12);
+    home->statue2SR = RoomPiece(world, room, "Statue2", {4.05f, -2.15f}, 0.85f, -12);
+    home->chairSR = RoomPiece(world, room, "Chair", {-1.8f, -2.1f}, 1.1f, -11);
+
+    engine::Node* heroNode = world.CreateNode("PlayerDecor", room);
+    heroNode->SetLocalPosition({1.35f, -4.7f, 0});
+    heroNode->SetLocalScale({2.1f, 2.1f, 1});
+    auto* heroFigure = heroNode->AddComponent<engine::SkeletonAnimation>();
+    heroFigure->Load("skeletons/hero", scenekit::Skeletons());
+    heroFigure->sortingOrder = -5;
+    auto* decor = heroNode->AddComponent<PlayerDecor>();
+    decor->skeleton = heroFigure;
+    home->playerDecor = decor;
 
     engine::Node* title = world.CreateNode("Title");
     title->SetLocalPosition({0, 5.0f, 0});
@@ -97,19 +149,43 @@ void BuildHomeScene(engine::World& world) {
     engine::Canvas* canvas = scenekit::MakeCanvas(world, "HomeCanvas", 0);
     engine::Node* ui = canvas->node();
 
-    engine::Node* levelNode =
-        scenekit::MakeElement(world, "LevelText", ui, {0.5f, 0.5f}, {0, -60}, {700, 120});
+    // The coin counter, top left.
+    engine::Node* counter = scenekit::MakeElement(world, "CoinCounter", ui, {0, 1}, {230, -110}, {340, 110});
+    scenekit::AddImage(counter, "ui/panel", Color{1, 1, 1, 0.9f}, false);
+    engine::Node* coinIcon =
+        scenekit::MakeElement(world, "CoinIcon", counter, {0, 0.5f}, {50, 0}, {100, 100});
+    auto* coinUI = counter->AddComponent<CoinUI>();
+    coinUI->coinImg = scenekit::AddImage(coinIcon, "ui/coin", Color::White(), false);
+    engine::Node* coinTextNode =
+        scenekit::MakeElement(world, "CoinText", counter, {0.5f, 0.5f}, {40, 0}, {240, 100});
+    auto* coinText = coinTextNode->AddComponent<engine::Text>();
+    coinText->fontSize = 56;
+    coinText->color = kInk;
+    coinUI->coinText = coinText;
+    home->coinUI = coinUI;
+
+    // The level label sits on a soft dark band, so it reads on every floor.
+    engine::Node* levelBand = scenekit::MakeElement(world, "LevelBand", ui, {0.5f, 0}, {0, 525}, {380, 96});
+    scenekit::AddImage(levelBand, "ui/panel", Color{0.1f, 0.08f, 0.12f, 0.55f}, false);
+    engine::Node* levelNode = scenekit::MakeElement(world, "LevelText", ui, {0.5f, 0}, {0, 525}, {700, 110});
     auto* levelText = levelNode->AddComponent<engine::Text>();
-    levelText->fontSize = 80;
-    levelText->color = kInk;
+    levelText->fontSize = 68;
+    levelText->color = Color::White();
     const GameManager* manager = GameManager::instance();
     levelText->text = "关卡 " + std::to_string((manager ? manager->playerData.CurrentLevelId() : 0) + 1);
+    home->levelText = levelText;
 
-    // The all-levels-cleared notice draws over the rest of the home screen, on a canvas of its own.
-    engine::Canvas* notices = scenekit::MakeCanvas(world, "HomePanelCanvas", 20);
-    engine::Handle<engine::Node> allLevelsClear(BuildAllLevelsClearPanel(world, notices->node()));
-    scenekit::MakeButton(world, "FightButton", ui, {0.5f, 0}, {0, 380}, {460, 164}, "ui/button", "战斗", 72,
-                         [allLevelsClear] { Fight(allLevelsClear.get()); });
+    engine::Handle<Home> homeHandle(home);
+    engine::Button* fight = scenekit::MakeButton(world, "FightButton", ui, {0.5f, 0}, {0, 350}, {460, 164},
+                                                 "ui/button", "战斗", 72, [homeHandle] {
+                                                     if (homeHandle) homeHandle->_Fight();
+                                                 });
+    motion::AddPulse(fight->node(), 1.05f, 0.8f);
+
+    // The buttons of the decor, outfit and daily bonus panels, greyed out until those panels exist.
+    HomeButton(world, ui, "DecorButton", "装饰", {0, 0}, {150, 420});
+    HomeButton(world, ui, "OutfitButton", "服装", {1, 0}, {-150, 420});
+    HomeButton(world, ui, "DailyBonusButton", "签到", {0, 1}, {140, -300});
 
     // The settings panel starts hidden; its Setting decides whether it may open.
     engine::Node* panel = scenekit::MakeStretched(world, "SettingsPanel", ui);
@@ -147,4 +223,17 @@ void BuildHomeScene(engine::World& world) {
                                                 });
     // Drawn under the open panel's shade, like the rest of the home screen.
     open->node()->SetSiblingIndex(panel->SiblingIndex());
+
+    engine::Canvas* panels = scenekit::MakeCanvas(world, "HomePanelCanvas", 20);
+    home->allLevelsClearPanel = BuildAllLevelsClearPanel(world, panels->node());
+
+    // Coins fly over every panel, to the counter's icon.
+    engine::Canvas* coinCanvas = scenekit::MakeCanvas(world, "CoinCanvas", 40);
+    engine::Node* coinTemplate = world.CreateTemplate("CoinFly");
+    coinTemplate->AddComponent<engine::RectTransform>()->sizeDelta = {90, 90};
+    scenekit::AddImage(coinTemplate, "ui/coin", Color::White(), false);
+    coinTemplate->AddComponent<CoinFly>()->arriveClip = audio->Get("coin");
+    engine::Node* poolNode = scenekit::MakeStretched(world, "CoinFlyPool", coinCanvas->node());
+    auto* pool = poolNode->AddComponent<CoinFlyPool>();
+    pool->coinTemplate = coinTemplate->GetComponent<CoinFly>();
 }

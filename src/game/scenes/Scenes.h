@@ -5,7 +5,10 @@
 //
 // Node names that scripts and tests tap or check:
 //   home: "Title", "LevelText", "FightButton", "SettingsButton", "SettingsPanel", "MusicToggle", "SfxToggle",
-//         "VibrationToggle", "RateButton", "CloseSettingsButton"
+//         "VibrationToggle", "RateButton", "CloseSettingsButton", "CoinCounter" ("CoinIcon", "CoinText"),
+//         "Room" ("Wall", "WallHanging", "Chair", "Statue1", "Statue2", "PlayerDecor"), "DecorButton",
+//         "OutfitButton", "DailyBonusButton" (each with its "Dot"), "AllLevelsClearPanel", "Home",
+//         "CoinFlyPool"
 //   game: "Board", "HomeButton"
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
