@@ -23,17 +23,14 @@ void CoinFly::Fly(std::int32_t coinValue, engine::Vec2 pos, engine::Vec3 to, flo
     const engine::Vec3 burst{pos.x + dx * r * worldUnit, pos.y + dy * r * worldUnit, 0};
     engine::TweenManager& tweens = w->tweens();
     tweens.KillTweensOf(*coin);
-    engine::Handle<CoinFly> self(this);
-    tweens.WorldPosition(*coin, burst, 0.25f).SetEase(engine::Ease::OutQuart).OnComplete([self] {
-        CoinFly* fly = self.get();
-        if (!fly) return;
+    // Both legs are tweens of the coin's own node, which die with it, so the callbacks may hold the coin
+    // itself: a plain pointer, small enough that starting a coin allocates no callback.
+    tweens.WorldPosition(*coin, burst, 0.25f).SetEase(engine::Ease::OutQuart).OnComplete([fly = this] {
         fly->world()
             ->tweens()
             .WorldPosition(*fly->node(), fly->target, 0.5f)
             .SetEase(engine::Ease::InQuad)
-            .OnComplete([self] {
-                if (CoinFly* f = self.get()) f->Arrive();
-            });
+            .OnComplete([fly] { fly->Arrive(); });
     });
 }
 

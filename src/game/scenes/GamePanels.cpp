@@ -71,6 +71,8 @@ VictoryUI* BuildVictoryPanel(engine::World& world, Node* canvas, const engine::A
     Node* panel = MakePanel(world, canvas, "VictoryPanel", {860, 1000}, &window);
     auto* ui = panel->AddComponent<VictoryUI>();
     ui->victoryClip = audio.Get("win");
+    // The balance, top left, takes the level's coins (and the bonus) as they are credited.
+    scenekit::MakeCoinCounter(world, panel, {0, 1}, {230, -110});
     ui->confettiClips = audio.GetAll({"confetti"});
 
     Node* ribbon = scenekit::MakeElement(world, "Ribbon", window, {0.5f, 1}, {0, -40}, {760, 185});

@@ -150,18 +150,7 @@ void BuildHomeScene(engine::World& world) {
     engine::Node* ui = canvas->node();
 
     // The coin counter, top left.
-    engine::Node* counter = scenekit::MakeElement(world, "CoinCounter", ui, {0, 1}, {230, -110}, {340, 110});
-    scenekit::AddImage(counter, "ui/panel", Color{1, 1, 1, 0.9f}, false);
-    engine::Node* coinIcon =
-        scenekit::MakeElement(world, "CoinIcon", counter, {0, 0.5f}, {50, 0}, {100, 100});
-    auto* coinUI = counter->AddComponent<CoinUI>();
-    coinUI->coinImg = scenekit::AddImage(coinIcon, "ui/coin", Color::White(), false);
-    engine::Node* coinTextNode =
-        scenekit::MakeElement(world, "CoinText", counter, {0.5f, 0.5f}, {40, 0}, {240, 100});
-    auto* coinText = coinTextNode->AddComponent<engine::Text>();
-    coinText->fontSize = 56;
-    coinText->color = kInk;
-    coinUI->coinText = coinText;
+    CoinUI* coinUI = scenekit::MakeCoinCounter(world, ui, {0, 1}, {230, -110});
     home->coinUI = coinUI;
 
     // The level label sits on a soft dark band, so it reads on every floor.

@@ -1,5 +1,6 @@
 #include "game/scenes/SceneKit.h"
 
+#include "game/meta/CoinUI.h"
 #include "game/presentation/ButtonClick.h"
 
 #include <algorithm>
@@ -87,6 +88,21 @@ engine::Button* MakeButton(engine::World& world, std::string name, engine::Node*
     if (onClick) button->onClick.Add(std::move(onClick));
     if (!label.empty()) AddLabel(world, node, std::move(label), fontSize);
     return button;
+}
+
+CoinUI* MakeCoinCounter(engine::World& world, engine::Node* parent, engine::Vec2 anchor,
+                        engine::Vec2 position) {
+    engine::Node* counter = MakeElement(world, "CoinCounter", parent, anchor, position, {340, 110});
+    AddImage(counter, "ui/panel", engine::Color{1, 1, 1, 0.9f}, false);
+    engine::Node* icon = MakeElement(world, "CoinIcon", counter, {0, 0.5f}, {50, 0}, {100, 100});
+    auto* coinUI = counter->AddComponent<CoinUI>();
+    coinUI->coinImg = AddImage(icon, "ui/coin", engine::Color::White(), false);
+    engine::Node* textNode = MakeElement(world, "CoinText", counter, {0.5f, 0.5f}, {40, 0}, {240, 100});
+    auto* text = textNode->AddComponent<engine::Text>();
+    text->fontSize = 56;
+    text->color = engine::Color{0.16f, 0.18f, 0.25f, 1};
+    coinUI->coinText = text;
+    return coinUI;
 }
 
 } // namespace scenekit

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+class CoinUI;
+
 namespace scenekit {
 
 /// Characters and board pictures are authored in world units and stand in board units: 100 to a world unit.
@@ -50,5 +52,9 @@ engine::Text* AddLabel(engine::World& world, engine::Node* parent, std::string t
 engine::Button* MakeButton(engine::World& world, std::string name, engine::Node* parent, engine::Vec2 anchor,
                            engine::Vec2 position, engine::Vec2 size, std::string_view picture,
                            std::string label, int fontSize, std::function<void()> onClick);
+
+/// A coin counter (a "CoinCounter" plate with "CoinIcon" and "CoinText") anchored at `anchor` of `parent`.
+CoinUI* MakeCoinCounter(engine::World& world, engine::Node* parent, engine::Vec2 anchor,
+                        engine::Vec2 position);
 
 } // namespace scenekit
