@@ -1,5 +1,7 @@
 #include "base/AtomicFile.h"
 
+#include "base/StorageSync.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -74,6 +76,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std:
         ::fsync(dirfd);
         ::close(dirfd);
     }
+    PersistDataDirectory();
     return true;
 }
 

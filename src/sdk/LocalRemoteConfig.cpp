@@ -82,7 +82,7 @@ struct LocalRemoteConfig::Impl {
 };
 
 LocalRemoteConfig::LocalRemoteConfig(Context context, const SdkSettings& settings)
-    : impl(std::make_shared<Impl>()) {
+    : impl(std::make_shared<Impl>()), work(context.mainThread) {
     impl->file = settings.remoteConfigFile.empty() ? context.dataDirectory / "remote_config.json"
                                                    : settings.remoteConfigFile;
     impl->context = std::move(context);
@@ -91,10 +91,7 @@ LocalRemoteConfig::LocalRemoteConfig(Context context, const SdkSettings& setting
     impl->self = impl;
 }
 
-LocalRemoteConfig::~LocalRemoteConfig() {
-    for (auto& w : workers)
-        if (w.thread.joinable()) w.thread.join();
-}
+LocalRemoteConfig::~LocalRemoteConfig() = default;
 
 void LocalRemoteConfig::SetDefaults(const std::map<std::string, std::int64_t>& defaults) {
     std::lock_guard lock(impl->mutex);
@@ -113,10 +110,11 @@ void LocalRemoteConfig::Fetch(std::int64_t cacheExpirationSeconds,
         }
         impl->last.status = FetchStatus::Pending;
     }
-    // Finished workers are reaped here so a long run does not collect threads.
-    std::erase_if(workers, [](Worker& w) { return w.finished->load(); });
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    std::jthread thread([impl = impl.get(), finished, now, done = std::move(done)]() mutable {
+    // The fetch holds the configuration weakly: work still waiting in the main-thread queue when the
+    // configuration goes (the web page's posted work) then does nothing.
+    work.Run([weak = std::weak_ptr<Impl>(impl), now, done = std::move(done)]() mutable {
+        auto impl = weak.lock();
+        if (!impl) return;
         FetchResult result;
         FileValues read;
         if (!impl->network) {
@@ -143,9 +141,7 @@ void LocalRemoteConfig::Fetch(std::int64_t cacheExpirationSeconds,
             }
         }
         impl->Complete(std::move(result), std::move(read.warnings), std::move(done));
-        finished->store(true);
     });
-    workers.push_back(Worker{std::move(finished), std::move(thread)});
 }
 
 void LocalRemoteConfig::Activate(std::function<void(bool activated)> done) {

@@ -1,19 +1,18 @@
 #pragma once
-// Local remote configuration: a fetch runs on a worker thread and reads a JSON object of integer values
+// Local remote configuration: a fetch runs in the background (see BackgroundWork) and reads a JSON object of
+// integer values
 // ({"level_show_inter": 6, "inters_delay": 45}; integer texts such as "6" are read too) from
 // "remote_config.json" in the data directory or the file the settings name. A missing or malformed file,
 // or the network switched off in the settings, is a failed fetch; the throttle setting makes every fetch
 // fail as throttled for an hour. Completions are posted to the main thread. Fetch and Activate are called
 // from the main thread (they read the game's clock); defaults and values may be used from any thread.
+#include "sdk/BackgroundWork.h"
 #include "sdk/RemoteConfig.h"
 #include "sdk/SdkContext.h"
 #include "sdk/SdkSettings.h"
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
-#include <thread>
-#include <vector>
 
 namespace sdk {
 
@@ -37,12 +36,8 @@ class LocalRemoteConfig final : public RemoteConfig {
 
   private:
     struct Impl;
-    struct Worker {
-        std::shared_ptr<std::atomic<bool>> finished;
-        std::jthread thread;
-    };
     std::shared_ptr<Impl> impl;
-    std::vector<Worker> workers; // declared after impl: joined before it goes
+    BackgroundWork work; // declared after impl: its threads are joined before impl goes
 };
 
 } // namespace sdk

@@ -1,11 +1,14 @@
 #include "sdk/SdkFiles.h"
 
+#include "base/StorageSync.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
 
 namespace sdk {
 namespace {
@@ -44,6 +47,7 @@ bool AppendToFile(const std::filesystem::path& path, std::string_view text, std:
         err = errno;
     }
     if (!ok) SetError(error, path, "append failed", err);
+    base::PersistDataDirectory();
     return ok;
 }
 

@@ -94,5 +94,28 @@ TEST(RenderLetterbox, MapsWindowPixelsBackToRenderPixels) {
     EXPECT_LT(x, 0);
 }
 
+TEST(RenderLetterbox, RenderPixelsLandWhereTheWindowMapsThemBack) {
+    struct Case {
+        int ow, oh;
+        float rx, ry;
+    };
+    const Case cases[] = {
+        {1000, 960, 0, 0}, {1000, 960, 540, 960}, {540, 1200, 1080, 1920}, {1920, 1080, 100, 1700}};
+    for (const Case& c : cases) {
+        PixelRect box = FitLetterbox(1080, 1920, c.ow, c.oh);
+        float ox, oy, bx, by;
+        ContentToOutput(box, 1080, 1920, c.rx, c.ry, ox, oy);
+        EXPECT_GE(ox, box.x);
+        EXPECT_LE(ox, box.x + box.w);
+        OutputToContent(box, 1080, 1920, ox, oy, bx, by);
+        EXPECT_NEAR(bx, c.rx, 0.01f) << c.ow << "x" << c.oh;
+        EXPECT_NEAR(by, c.ry, 0.01f) << c.ow << "x" << c.oh;
+    }
+    float ox, oy;
+    ContentToOutput(FitLetterbox(1080, 1920, 1000, 960), 1080, 1920, 540, 960, ox, oy);
+    EXPECT_FLOAT_EQ(ox, 500); // the frame's middle is the window's middle
+    EXPECT_FLOAT_EQ(oy, 480);
+}
+
 } // namespace
 } // namespace engine

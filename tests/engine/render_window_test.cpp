@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <string>
@@ -117,7 +118,38 @@ TEST(RenderWindow, LosingFocusOrMinimisingPausesTheGameAndReleasesThePress) {
     Shell::Push(SDL_WINDOWEVENT_RESTORED);
     ASSERT_TRUE(s.app->Step());
     EXPECT_FALSE(s.app->IsPaused());
-    EXPECT_EQ(pauses, (std::vector<bool>{true, false, true, false}));
+    // A browser page sent to the background is hidden rather than minimised.
+    Shell::Push(SDL_WINDOWEVENT_HIDDEN);
+    ASSERT_TRUE(s.app->Step());
+    EXPECT_TRUE(s.app->IsPaused());
+    Shell::Push(SDL_WINDOWEVENT_SHOWN);
+    ASSERT_TRUE(s.app->Step());
+    EXPECT_FALSE(s.app->IsPaused());
+    EXPECT_EQ(pauses, (std::vector<bool>{true, false, true, false, true, false}));
+}
+
+TEST(RenderWindow, TheNodeDescriptionPointsWhereAPressFindsTheNode) {
+    Shell s(ScreenSize{720, 1280});
+    ASSERT_TRUE(s.app);
+    ASSERT_TRUE(s.app->Step());
+    auto block = nlohmann::json::parse(s.app->DescribeNode("block"));
+    EXPECT_EQ(block["scene"], 0);
+    EXPECT_EQ(block["paused"], false);
+    ASSERT_EQ(block["found"], true);
+    int winW = 0, winH = 0;
+    SDL_GetWindowSize(SDL_GetWindowFromID(s.app->window()->Id()), &winW, &winH);
+    EXPECT_NEAR(block["x"].get<float>(), winW / 2.f, 1.f);
+    EXPECT_NEAR(block["y"].get<float>(), winH / 2.f, 1.f);
+    EXPECT_EQ(nlohmann::json::parse(s.app->DescribeNode("no such node"))["found"], false);
+
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.x = static_cast<int>(block["x"].get<float>());
+    press.button.y = static_cast<int>(block["y"].get<float>());
+    SDL_PushEvent(&press);
+    ASSERT_TRUE(s.app->Step());
+    EXPECT_EQ(*s.log, (std::vector<std::string>{"down"}));
 }
 
 TEST(RenderWindow, F11TogglesFullScreenAndClosingQuits) {

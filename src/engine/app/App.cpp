@@ -7,19 +7,32 @@
 #include "engine/render/GameWindow.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SoftwareTarget.h"
+#include "engine/render/Text.h"
 #include "engine/scene/World.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
+#include <nlohmann/json.hpp>
 #include <random>
 
 namespace engine {
 namespace {
 
 constexpr float kHeadlessStep = 1.0f / 60.0f;
+
+// In a browser page the browser paces the frames, and a wait would block the page itself.
+#ifdef __EMSCRIPTEN__
+constexpr bool kBrowser = true;
+#else
+constexpr bool kBrowser = false;
+#endif
 
 std::string KeyName(SDL_Keycode key) {
     // The phone's back button is the game's escape key.
@@ -53,7 +66,22 @@ float PhoneDpi(int widthPixels) {
     return widthPixels / 2.6f;
 }
 
+#ifdef __EMSCRIPTEN__
+App* pageApp = nullptr; // the app the page's hooks read
+#endif
+
 } // namespace
+
+#ifdef __EMSCRIPTEN__
+// Hooks the page's script calls (web/index.html wraps them): what the browser test reads of the game.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE const char* spire_describe_node(const char* name) {
+    static std::string answer;
+    answer = pageApp ? pageApp->DescribeNode(name ? name : "") : "{}";
+    return answer.c_str();
+}
+}
+#endif
 
 App::App() = default;
 
@@ -148,9 +176,33 @@ std::unique_ptr<App> App::Create(const LaunchOptions& options, const SceneRegist
 }
 
 int App::Run() {
+#ifdef __EMSCRIPTEN__
+    if (window_) {
+        pageApp = this;
+        // In a page the browser owns the loop: it calls one pass per display frame (none while the page
+        // is hidden). The call never returns; the app lives on with the page.
+        emscripten_set_main_loop_arg([](void* app) { static_cast<App*>(app)->BrowserFrame(); }, this, 0,
+                                     true);
+        return 0;
+    }
+#endif
     while (Step())
         if (paused_) SDL_WaitEventTimeout(nullptr, 250); // in the background: sleep until something happens
     return scriptError_.empty() ? 0 : 1;
+}
+
+void App::BrowserFrame() {
+#ifdef __EMSCRIPTEN__
+    // A display faster than the game's frame rate (120 Hz phones) gets every other call skipped; the
+    // next pass measures the whole time since the last frame it ran.
+    int fps = world_->clock().TargetFrameRate();
+    if (fps > 0 && !paused_) {
+        double since = static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) /
+                       static_cast<double>(SDL_GetPerformanceFrequency());
+        if (since < 0.75 / fps) return;
+    }
+    if (!Step()) emscripten_cancel_main_loop();
+#endif
 }
 
 bool App::Step() {
@@ -190,7 +242,7 @@ bool App::Step() {
     }
     if (options_.frames && frames_ >= *options_.frames) return false;
 
-    if (window_) {
+    if (window_ && !kBrowser) {
         // The display's vertical sync paces most frames; cap faster displays at the game's frame rate.
         int fps = world_->clock().TargetFrameRate();
         if (fps > 0) {
@@ -248,10 +300,12 @@ void App::HandleEvents() {
                 focusLost_ = false;
                 break;
             case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN: // a browser page sent to the background, or its tab switched away
                 minimised_ = true;
                 break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SHOWN:
                 minimised_ = false;
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
@@ -260,13 +314,11 @@ void App::HandleEvents() {
             default:
                 break;
             }
-            // A maker's run plays on while another window has the focus: the level file is edited there
-            // and the board beside it shows each saved change.
-            SetPaused((focusLost_ && !options_.creative) || minimised_);
             break;
         case SDL_KEYDOWN:
             if (e.key.repeat) break;
-            if (e.key.keysym.sym == SDLK_F11) window_->ToggleFullScreen();
+            // In a page the browser keeps its own full-screen key.
+            if (e.key.keysym.sym == SDLK_F11 && !kBrowser) window_->ToggleFullScreen();
             input_->KeyDown(KeyName(e.key.keysym.sym));
             break;
         case SDL_KEYUP:
@@ -318,6 +370,10 @@ void App::HandleEvents() {
             break;
         }
     }
+    // Decided once the queue is read, so a window that hides and shows again in one go (SDL does that when
+    // it remakes the window for its renderer) does not pause at all. A maker's run plays on while another
+    // window has the focus: the level file is edited there and the board beside it shows each saved change.
+    SetPaused((focusLost_ && !options_.creative) || minimised_);
 }
 
 // ---- script host ------------------------------------------------------------------------------------------
@@ -342,6 +398,23 @@ std::optional<Vec2> App::NodeCentre(const std::string& name) {
     Node* node = FindActiveNode(*world_, name);
     if (!node) return std::nullopt;
     return render_->ScreenCentreOf(node);
+}
+
+std::string App::DescribeNode(const std::string& name) {
+    nlohmann::json out{{"scene", SceneIndex()}, {"frames", frames_}, {"paused", paused_}};
+    Node* node = FindActiveNode(*world_, name);
+    out["found"] = node != nullptr;
+    if (!node) return out.dump();
+    if (auto centre = render_->ScreenCentreOf(node)) {
+        Vec2 p = window_ ? window_->RenderToWindow(*centre) : *centre;
+        out["x"] = p.x;
+        out["y"] = p.y;
+    }
+    if (auto* text = node->GetComponent<Text>())
+        out["text"] = text->text;
+    else if (auto* mesh = node->GetComponent<TextMesh>())
+        out["text"] = mesh->text;
+    return out.dump();
 }
 
 bool App::NodeExists(const std::string& name) {

@@ -60,6 +60,11 @@ class App : private ScriptHost {
     std::int64_t Frames() const { return frames_; }
     /// The script's fault, when it failed.
     const std::string& ScriptError() const { return scriptError_; }
+    /// What the web page's test hooks read about the first active node named `name` (or a path with '/'),
+    /// as JSON: "scene" (the active build index), "frames", "paused", "found", and when found its centre
+    /// "x", "y" in window coordinates (the page's CSS pixels from the canvas corner; render pixels when
+    /// headless) and the "text" of its label when it has one.
+    std::string DescribeNode(const std::string& name);
 
     /// True when the game goes to the background (focus lost, minimised), false when it is back.
     Event<bool> onPause;
@@ -71,6 +76,8 @@ class App : private ScriptHost {
 
   private:
     App();
+    /// One call of the browser's frame loop (the web page's Run).
+    void BrowserFrame();
     void HandleEvents();
     void SetPaused(bool paused);
     /// Shows a frame in the window: a newly drawn one, or the last one again (the window was uncovered).

@@ -9,6 +9,16 @@
 #include <optional>
 
 namespace engine {
+namespace {
+
+// The web page has one thread: there the clips render one after another as they are collected.
+#ifdef __EMSCRIPTEN__
+constexpr std::launch kRenderLaunch = std::launch::deferred;
+#else
+constexpr std::launch kRenderLaunch = std::launch::async;
+#endif
+
+} // namespace
 
 int AudioLibrary::LoadFolder(const std::filesystem::path& folder, std::vector<std::string>* errors) {
     std::error_code ec;
@@ -43,7 +53,7 @@ int AudioLibrary::LoadFolder(const std::filesystem::path& folder, std::vector<st
         if (errors) errors->push_back(error);
     }
     for (Job& job : jobs)
-        job.clip = std::async(synthesize ? std::launch::async : std::launch::deferred,
+        job.clip = std::async(synthesize ? kRenderLaunch : std::launch::deferred,
                               [this, &job] { return Make(job.patch, job.name); });
     for (Job& job : jobs)
         Add(job.clip.get());

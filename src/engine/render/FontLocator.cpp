@@ -1,5 +1,8 @@
 #include "engine/render/FontLocator.h"
 
+// The web page carries its own font (see FontLocatorWeb.cpp); everywhere else fontconfig finds one.
+#ifndef SPIRE_WEB_FONT
+
 #include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
@@ -87,3 +90,5 @@ std::optional<FontFile> FindCjkFont(std::string& error) {
 }
 
 } // namespace engine
+
+#endif // SPIRE_WEB_FONT

@@ -139,4 +139,16 @@ Vec2 GameWindow::WindowToRender(float x, float y) const {
     return r;
 }
 
+Vec2 GameWindow::RenderToWindow(Vec2 render) const {
+    int winW = 0, winH = 0, outW = 0, outH = 0;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    PixelRect box = FitLetterbox(frameW_, frameH_, outW, outH);
+    Vec2 out;
+    ContentToOutput(box, frameW_, frameH_, render.x, render.y, out.x, out.y);
+    float sx = outW > 0 ? static_cast<float>(winW) / outW : 1.f;
+    float sy = outH > 0 ? static_cast<float>(winH) / outH : 1.f;
+    return {out.x * sx, out.y * sy};
+}
+
 } // namespace engine

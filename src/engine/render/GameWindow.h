@@ -53,6 +53,8 @@ class GameWindow {
     bool IsFullScreen() const { return fullScreen_; }
     /// A point in window coordinates (what mouse events carry) in render pixels of the frame.
     Vec2 WindowToRender(float x, float y) const;
+    /// The other way: a render pixel of the frame in window coordinates.
+    Vec2 RenderToWindow(Vec2 render) const;
 
   private:
     GameWindow() = default;

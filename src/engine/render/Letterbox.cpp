@@ -30,4 +30,14 @@ void OutputToContent(const PixelRect& box, int contentW, int contentH, float out
     contentY = (outY - static_cast<float>(box.y)) * static_cast<float>(contentH) / static_cast<float>(box.h);
 }
 
+void ContentToOutput(const PixelRect& box, int contentW, int contentH, float contentX, float contentY,
+                     float& outX, float& outY) {
+    if (contentW <= 0 || contentH <= 0) {
+        outX = outY = -1;
+        return;
+    }
+    outX = static_cast<float>(box.x) + contentX * static_cast<float>(box.w) / static_cast<float>(contentW);
+    outY = static_cast<float>(box.y) + contentY * static_cast<float>(box.h) / static_cast<float>(contentH);
+}
+
 } // namespace engine

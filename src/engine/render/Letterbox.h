@@ -14,5 +14,8 @@ PixelRect FitLetterbox(int contentW, int contentH, int outputW, int outputH);
 /// An output pixel position expressed in content pixels (outside 0..content size when in a bar).
 void OutputToContent(const PixelRect& box, int contentW, int contentH, float outX, float outY,
                      float& contentX, float& contentY);
+/// The other way: where a content pixel lands in the output (what the page's test hooks report).
+void ContentToOutput(const PixelRect& box, int contentW, int contentH, float contentX, float contentY,
+                     float& outX, float& outY);
 
 } // namespace engine

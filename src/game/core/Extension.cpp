@@ -1,7 +1,11 @@
 #include "game/core/Extension.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <string>
+#include <type_traits>
+#include <version>
 
 namespace {
 
@@ -17,6 +21,29 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
+template <class T> std::from_chars_result ReadNumber(const char* first, const char* last, T& value) {
+#if !defined(__cpp_lib_to_chars)
+    if constexpr (std::is_floating_point_v<T>) {
+        // A standard library without floating-point from_chars (the web build's): strtof in the "C" locale
+        // reads the same decimal forms; hexadecimal, which from_chars would not take, is refused here too.
+        const std::string piece(first, last);
+        if (piece.empty() || std::isspace(static_cast<unsigned char>(piece.front())) ||
+            piece.find_first_of("xX") != std::string::npos)
+            return {first, std::errc::invalid_argument};
+        char* end = nullptr;
+        errno = 0;
+        const float read = std::strtof(piece.c_str(), &end);
+        if (end == piece.c_str()) return {first, std::errc::invalid_argument};
+        if (errno == ERANGE) return {first + (end - piece.c_str()), std::errc::result_out_of_range};
+        value = read;
+        return {first + (end - piece.c_str()), std::errc()};
+    } else
+#endif
+    {
+        return std::from_chars(first, last, value);
+    }
+}
+
 template <class T> std::optional<std::vector<T>> ParseList(std::string_view text) {
     std::string cleaned;
     cleaned.reserve(text.size());
@@ -30,7 +57,7 @@ template <class T> std::optional<std::vector<T>> ParseList(std::string_view text
         if (!piece.empty() && piece.front() == '+') piece.remove_prefix(1);
         T value{};
         const char* end = piece.data() + piece.size();
-        auto [ptr, ec] = std::from_chars(piece.data(), end, value);
+        auto [ptr, ec] = ReadNumber(piece.data(), end, value);
         if (piece.empty() || ec != std::errc() || ptr != end) return std::nullopt;
         numbers.push_back(value);
         if (comma == std::string_view::npos) break;

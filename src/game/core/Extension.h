@@ -42,7 +42,9 @@ class Extension {
 
     template <std::ranges::bidirectional_range List> static auto ToReverseArray(const List& list) {
         using T = std::ranges::range_value_t<List>;
-        return std::vector<T>(std::ranges::rbegin(list), std::ranges::rend(list));
+        std::vector<T> reversed(std::ranges::begin(list), std::ranges::end(list));
+        std::reverse(reversed.begin(), reversed.end());
+        return reversed;
     }
 
     template <class T> static void Swap(std::vector<T>& list, std::size_t indexA, std::size_t indexB) {

@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <version>
 
 namespace {
 
@@ -18,9 +20,19 @@ namespace {
 // 0.30000001192092896).
 double Shortest(float v) {
     char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+#if defined(__cpp_lib_to_chars)
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer - 1, v);
     if (ec != std::errc()) return v;
-    return std::strtod(std::string(buffer, end).c_str(), nullptr);
+    *end = '\0';
+#else
+    // A standard library without floating-point to_chars (the web build's): the fewest significant
+    // digits that read back as the same float.
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(v));
+        if (std::strtof(buffer, nullptr) == v) break;
+    }
+#endif
+    return std::strtod(buffer, nullptr);
 }
 
 nlohmann::ordered_json Occupant(const SlotObject* o) {
