@@ -144,6 +144,8 @@ async function main() {
         await waitFrames(1);
       }
       await page.touchscreen.touchEnd();
+      const clock = () => page.evaluate(() => [performance.now(), window.spire.node('').frames]);
+      const [turnStart, turnFrame] = await clock();
       // The turn runs; the first level stops for its explanation, closed with its button.
       const end = Date.now() + 30000;
       while (!won && Date.now() < end) {
@@ -153,8 +155,14 @@ async function main() {
           await tap(await node('OkButton'));
         }
         const panel = await node('VictoryPanel');
-        if (panel.found) won = panel;
-        else await waitFrames(10);
+        if (panel.found) {
+          won = panel;
+          // The browser's frames while the turn played: the page's own time per frame of the game.
+          const [turnEnd, endFrame] = await clock();
+          figures.turnFrameMs = +((turnEnd - turnStart) / Math.max(1, endFrame - turnFrame)).toFixed(1);
+        } else {
+          await waitFrames(10);
+        }
       }
     }
     if (!won) fail('no victory after dragging the guided block:\n' + log.slice(-20).join('\n'));
