@@ -7,6 +7,7 @@
 #include "engine/render/GameWindow.h"
 #include "engine/render/SoftwareTarget.h"
 #include "game/core/ChangeScene.h"
+#include "game/scenes/BoardSceneBuilder.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
