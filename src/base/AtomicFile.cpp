@@ -33,6 +33,23 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
 
 } // namespace
 
+bool AppendToFile(const std::filesystem::path& path, std::string_view text, std::string* error) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (fd < 0) {
+        SetError(error, path, "cannot open for appending", errno);
+        return false;
+    }
+    bool ok = WriteAll(fd, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    int err = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) SetError(error, path, "append failed", err);
+    PersistDataDirectory();
+    return ok;
+}
+
 void SetFlushToDisk(bool on) {
     flushToDisk = on;
 }

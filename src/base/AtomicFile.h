@@ -20,6 +20,9 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std:
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text,
                          std::string* error = nullptr);
 
+/// Appends `text` to `path`, creating it (the event logs). False with `error` on failure.
+bool AppendToFile(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr);
+
 /// Whether writes are flushed to the disk before the rename and the rename after it (the default). A tool
 /// that writes only into a temporary folder it removes afterwards turns this off: its writes stay atomic
 /// for the process, and nobody needs them to survive a power cut.

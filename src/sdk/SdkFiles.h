@@ -1,6 +1,6 @@
 #pragma once
-// Small file helpers shared by the stand-ins: the whole-file read and the atomic write are the base
-// library's (the engine uses the same), the append is the stand-ins' own.
+// Small file helpers shared by the stand-ins: the whole-file read, the append and the atomic write are the
+// base library's, as the engine's are.
 #include "base/AtomicFile.h"
 
 #include <filesystem>
@@ -17,9 +17,7 @@ inline bool WriteTextFileAtomically(const std::filesystem::path& path, std::stri
     return base::WriteFileAtomically(path, text, error);
 }
 
+using base::AppendToFile;
 using base::ReadTextFile;
-
-/// Appends `text` to `path`, creating it. False with `error` on failure.
-bool AppendToFile(const std::filesystem::path& path, std::string_view text, std::string* error);
 
 } // namespace sdk
