@@ -6,7 +6,6 @@
 #include "game/board/DragRules.h"
 #include "game/board/Neighbors.h"
 #include "game/board/PathSearch.h"
-#include "game/board/Tower.h"
 #include "game/board/Tutorial.h"
 #include "game/characters/Player.h"
 #include "game/characters/Princess.h"
@@ -34,8 +33,10 @@ void PlaySfx(const Slot::Clip& clip) {
 // ---- set-up and life
 // ----------------------------------------------------------------------------------------
 
-void Slot::SetData(const SlotData& data, int Y, std::shared_ptr<engine::Picture> towerSprite,
-                   std::shared_ptr<engine::Picture> glowSprite, engine::Color color, int stt) {
+void Slot::SetData(const BoardSpace& space, const SlotData& data, int Y,
+                   std::shared_ptr<engine::Picture> towerSprite, std::shared_ptr<engine::Picture> glowSprite,
+                   engine::Color color, int stt) {
+    space_ = space;
     aboveNeighbors.clear();
     belowNeighbors.clear();
     glowColor = color;
@@ -52,11 +53,11 @@ void Slot::SetData(const SlotData& data, int Y, std::shared_ptr<engine::Picture>
     ComputeRestPosition();
     position = originPosition;
 
-    Tower* tower = Tower::instance();
+    BoardFace& board = BoardFace::Current();
     if (data.characterType == EObject::Player)
-        originObj = tower ? static_cast<SlotObject*>(tower->player.get()) : nullptr;
+        originObj = static_cast<SlotObject*>(board.Hero());
     else
-        originObj = tower ? tower->GetSlotObj(data.characterType, data.Id) : nullptr;
+        originObj = board.GetSlotObj(data.characterType, data.Id);
     PlaceOccupantFromRecord();
 
     if (engine::AudioSource* voice = dragAS.get()) voice->SetLoop(true);
@@ -66,13 +67,10 @@ void Slot::SetData(const SlotData& data, int Y, std::shared_ptr<engine::Picture>
 }
 
 void Slot::ComputeRestPosition() {
-    const Tower* tower = Tower::instance();
-    const BoardLayout layout = tower ? tower->Layout() : BoardLayout{};
-    const float base = tower ? tower->towerOffsetY : BoardGeometry::TowerOffsetY(layout);
-    const float step = tower ? tower->unitHeight : BoardGeometry::UnitHeight(layout);
-    BoardPoint rest = BoardGeometry::RestPosition(layout, base, step, HalfWidth(), originPositionID.x,
-                                                  originPositionID.y, slotData.startYOffset);
-    pivotY = BoardGeometry::PivotY(layout, originPositionID.x, originPositionID.y);
+    BoardPoint rest =
+        BoardGeometry::RestPosition(space_.layout, space_.base, space_.step, HalfWidth(), originPositionID.x,
+                                    originPositionID.y, slotData.startYOffset);
+    pivotY = BoardGeometry::PivotY(space_.layout, originPositionID.x, originPositionID.y);
     originPosition = {rest.x, rest.y, rest.z};
 }
 
@@ -95,16 +93,13 @@ float Slot::HalfWidth() const {
 }
 
 float Slot::YAtHeight(float h) const {
-    const Tower* tower = Tower::instance();
-    const float step = tower ? tower->unitHeight : BoardGeometry::UnitHeight(BoardLayout{});
-    return BoardGeometry::YAtHeight(originPosition.y, h, originPositionID.y, slotData.startYOffset, step);
+    return BoardGeometry::YAtHeight(originPosition.y, h, originPositionID.y, slotData.startYOffset,
+                                    space_.step);
 }
 
 void Slot::Prepare() {
-    const Tower* tower = Tower::instance();
-    const BoardLayout layout = tower ? tower->Layout() : BoardLayout{};
     BoardPoint entry =
-        BoardGeometry::EntryPosition(layout, {position.x, position.y, position.z}, originPositionID.y);
+        BoardGeometry::EntryPosition(space_.layout, {position.x, position.y, position.z}, originPositionID.y);
     node()->SetLocalPosition({entry.x, entry.y, entry.z});
 }
 
@@ -119,8 +114,7 @@ void Slot::Open(int stt) {
                         .SetEase(engine::Ease::OutBack)
                         .OnStart([this] {
                             SlotObject* obj = currentObj.get();
-                            const Tower* tower = Tower::instance();
-                            const Player* hero = tower ? tower->player.get() : nullptr;
+                            const Player* hero = BoardFace::Current().Hero();
                             if (!obj || !hero) return;
                             const float heroX = hero->node()->WorldPosition().x;
                             if (obj == hero)
@@ -180,8 +174,7 @@ void Slot::Renew() {
 engine::Routine Slot::RenewRoutine() {
     previousHeight_ = node()->WorldPosition().y;
     waiting_ = true;
-    const Tower* tower = Tower::instance();
-    const float rowOffset = tower ? tower->rowOffset : BoardLayout{}.rowOffset;
+    const float rowOffset = space_.layout.rowOffset;
     positionTween = engine::TweenLocalAxis(
                         *node(), engine::Axis::Y,
                         position.y - rowOffset * static_cast<float>(originPositionID.y - 7), kRiseSeconds)
@@ -203,8 +196,8 @@ engine::Routine Slot::RenewRoutine() {
     originPosition.z = z;
     position = originPosition;
     PlaceOccupantFromRecord();
-    if (Tower* board = Tower::instance(); board && originObj && originObj.get() == board->player.get())
-        board->SetPlayerSlot(this);
+    BoardFace& board = BoardFace::Current();
+    if (originObj && originObj.get() == board.Hero()) board.SetPlayerSlot(this);
 
     co_await engine::Wait(0.6f);
     Open(0);
@@ -220,9 +213,7 @@ void Slot::RenewOrder(bool play) {
 
 namespace {
 const std::vector<Slot*>& BoardSlots() {
-    static const std::vector<Slot*> kNone;
-    const Tower* tower = Tower::instance();
-    return tower ? tower->slots : kNone;
+    return BoardFace::Current().Blocks();
 }
 } // namespace
 
@@ -259,18 +250,17 @@ float Slot::PointerHeight(const engine::PointerEvent& e) const {
 }
 
 void Slot::OnPointerDown(const engine::PointerEvent& e) {
-    Tower* tower = Tower::instance();
-    canDrag = tower && !tower->locked && tower->CheckTutorial(this);
+    BoardFace& board = BoardFace::Current();
+    canDrag = !board.Locked() && board.CheckTutorial(this);
     if (!canDrag) return;
-    if (Tutorial* tutorial = tower->tutorial.get()) tutorial->DoIt(true);
+    if (Tutorial* tutorial = board.GetTutorial()) tutorial->DoIt(true);
     startDragY = PointerHeight(e);
     openGlow();
 }
 
 void Slot::OnDrag(const engine::PointerEvent& e) {
     if (!canDrag) return;
-    Tower* tower = Tower::instance();
-    if (!tower) return;
+    const std::vector<Slot*>& blocks = BoardFace::Current().Blocks();
     const float d = PointerHeight(e) - startDragY;
     if (!draging) {
         if (std::fabs(d) <= kDragThreshold) return;
@@ -281,22 +271,22 @@ void Slot::OnDrag(const engine::PointerEvent& e) {
             voice->Play();
         }
         positionTween.Kill();
-        DragRules::Gather(tower->slots, *this);
+        DragRules::Gather(blocks, *this);
         for (auto* group : {&aboveNeighbors, &belowNeighbors})
             for (Slot* b : *group) {
                 b->positionTween.Kill();
                 b->openGlow();
             }
-        oldDragYId = DragRules::StartingPreviousHeight(d, tower->unitHeight, anchoredYId);
+        oldDragYId = DragRules::StartingPreviousHeight(d, space_.step, anchoredYId);
         return;
     }
     const GameManager* manager = GameManager::instance();
     const float screenRatio =
         manager && manager->scaleRatio > 0 ? manager->scaleRatio : screen_shape::kReferenceAspect;
     const float heightRatio = manager && manager->heightRatio > 0 ? manager->heightRatio : 1.0f;
-    DragRules::MoveTo(tower->slots, *this,
-                      DragRules::PointerHeight(d, tower->unitHeight, screenRatio, heightRatio, anchoredYId),
-                      tower->highestY, crossing_);
+    DragRules::MoveTo(blocks, *this,
+                      DragRules::PointerHeight(d, space_.step, screenRatio, heightRatio, anchoredYId),
+                      space_.highest, crossing_);
     // The rules moved the heights; the look follows: dropped blocks settle where they stopped, blocks
     // that joined glow, and the whole group is drawn at the dragged height.
     for (Slot* b : crossing_.dropped)
@@ -321,13 +311,11 @@ void Slot::OnPointerUp(const engine::PointerEvent&) {
         b->StopDrag(settled);
     for (Slot* b : belowNeighbors)
         b->StopDrag(settled);
-    if (Tower* tower = Tower::instance()) tower->MoveDone();
+    BoardFace::Current().MoveDone();
 }
 
 void Slot::drag(float h) {
-    const Tower* tower = Tower::instance();
-    const int highest = tower ? tower->highestY : originPositionID.y;
-    dragYId = BoardGeometry::ClampDragHeight(h, highest);
+    dragYId = BoardGeometry::ClampDragHeight(h, space_.highest);
     position.y = YAtHeight(dragYId);
     node()->SetLocalPosition(position);
 }

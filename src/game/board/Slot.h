@@ -9,6 +9,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Component.h"
 #include "engine/time/Tween.h"
+#include "game/board/BoardFace.h"
 #include "game/board/BoardGeometry.h"
 #include "game/board/DragRules.h"
 #include "game/board/LevelData.h"
@@ -55,10 +56,11 @@ class Slot : public engine::ComponentOf<Slot>, public engine::IPointerHandler {
     engine::Tween glowTween;
 
     // ---- set-up and life ------------------------------------------------------------------------------
-    /// Sets the block up for a level: row number `Y`, the style's pictures and glow colour, and its
-    /// entry order `stt`, which delays its rise.
-    void SetData(const SlotData& data, int Y, std::shared_ptr<engine::Picture> towerSprite,
-                 std::shared_ptr<engine::Picture> glowSprite, engine::Color glowColor, int stt);
+    /// Sets the block up for a level in the board's `space`: row number `Y`, the style's pictures and glow
+    /// colour, and its entry order `stt`, which delays its rise.
+    void SetData(const BoardSpace& space, const SlotData& data, int Y,
+                 std::shared_ptr<engine::Picture> towerSprite, std::shared_ptr<engine::Picture> glowSprite,
+                 engine::Color glowColor, int stt);
     /// Puts the node at its entry position, under its rest place.
     void Prepare();
     /// Lets the block rise into place after 0.15 s per unit of `stt`.
@@ -119,6 +121,7 @@ class Slot : public engine::ComponentOf<Slot>, public engine::IPointerHandler {
     bool SfxOn() const;
     float PointerHeight(const engine::PointerEvent& e) const;
 
+    BoardSpace space_; ///< the board's space as it was when the block was set up
     bool waiting_ = false;
     float previousHeight_ = 0;
     DragRules::Crossing<Slot> crossing_; ///< what the last drag step crossed; its lists are reused

@@ -31,7 +31,55 @@ template <class T> const T* At(const std::vector<T>& list, int index) {
                                                                : nullptr;
 }
 
+/// The board where a scene has none: the default space, nothing on it, and callbacks that do nothing, so
+/// an occupant shown outside a level (the home room's hero) behaves as it would on an idle board.
+class RestingBoard final : public BoardFace {
+  public:
+    BoardSpace Space() const override { return {}; }
+    const std::vector<Slot*>& Blocks() const override { return none_; }
+    Slot* GetSlot(int) const override { return nullptr; }
+    Player* Hero() const override { return nullptr; }
+    int LevelId() const override { return 0; }
+    bool Locked() const override { return false; }
+    bool Finished() const override { return false; }
+    bool CheckTutorial(Slot*) const override { return false; }
+    Tutorial* GetTutorial() const override { return nullptr; }
+    const Tower::Clip& KillEffectClip() const override { return silence_; }
+    SlotObject* GetSlotObj(EObject, int) override { return nullptr; }
+    void SetPlayerSlot(Slot*) override {}
+    void MoveDone() override {}
+    void WaitEnd() override {}
+    void UpdateTarget(Slot*) override {}
+    void RemovePlayerNeighBor(Slot*) override {}
+    void ActiveCauHon() override {}
+    void EnemiesLooking() override {}
+    void UpdatePlayerSlot() override {}
+    void Lost() override {}
+    void ArrowHit(SlotObject*) override {}
+    void FireBallStrike(SlotObject*) override {}
+    void LightningStrike(SlotObject*) override {}
+    void PoisonStrike(SlotObject*) override {}
+
+  private:
+    std::vector<Slot*> none_;
+    Tower::Clip silence_;
+};
+
 } // namespace
+
+BoardFace& BoardFace::Current() {
+    if (Tower* board = Tower::instance()) return *board;
+    static RestingBoard resting;
+    return resting;
+}
+
+Player* Tower::Hero() const {
+    return player.get();
+}
+
+Tutorial* Tower::GetTutorial() const {
+    return tutorial.get();
+}
 
 // ---- creation and start
 // -----------------------------------------------------------------------------------------
@@ -159,6 +207,7 @@ void Tower::loadSlots() {
 
     const auto& rows = levelData->rowDatas;
     highestY = BoardGeometry::HighestY(rows.size());
+    const BoardSpace space = Space();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         for (std::size_t j = 0; j < rows[i].slotDatas.size(); ++j) {
             const SlotData& record = rows[i].slotDatas[j];
@@ -167,7 +216,7 @@ void Tower::loadSlots() {
                 engine::Log::Error("board: the scene gives no block template; the level cannot be laid out");
                 return;
             }
-            slot->SetData(record, static_cast<int>(i) + BoardGeometry::kFirstRowNumber,
+            slot->SetData(space, record, static_cast<int>(i) + BoardGeometry::kFirstRowNumber,
                           towerPicture ? *towerPicture : nullptr, glowPicture ? *glowPicture : nullptr,
                           glow ? *glow : engine::Color::White(),
                           BoardGeometry::EntryOrder(rows.size(), i, j));

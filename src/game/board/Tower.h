@@ -2,7 +2,8 @@
 // The board of the game scene: loads the player's current level, lays it out as blocks that rise into
 // place with their occupants, picks a tower style and its music, shows the level number, and runs the
 // turns (the hero's targets, their order and his paths). Owns the blocks, the hero's block, the princess
-// and the flags that say whether input is allowed. Reached through Tower::instance().
+// and the flags that say whether input is allowed. Reached through Tower::instance() by the scenes and
+// panels; blocks and characters see it only through its BoardFace.
 //
 // Units: the board node's space is in board units (100 per world unit); its parent converts them to world
 // units and the board node itself is scaled by `scaleRatio` to fit the level's width.
@@ -16,6 +17,7 @@
 #include "engine/render/Text.h"
 #include "engine/scene/Component.h"
 #include "engine/time/Routine.h"
+#include "game/board/BoardFace.h"
 #include "game/board/BoardGeometry.h"
 #include "game/board/LevelData.h"
 #include "game/board/Neighbors.h"
@@ -33,7 +35,7 @@ class SlotObjectPool;
 class Tutorial;
 class VictoryUI;
 
-class Tower : public engine::ComponentOf<Tower>, public Singleton<Tower> {
+class Tower : public engine::ComponentOf<Tower>, public Singleton<Tower>, public BoardFace {
   public:
     using Clip = std::shared_ptr<const engine::AudioClip>;
     using PictureRef = std::shared_ptr<engine::Picture>;
@@ -60,9 +62,9 @@ class Tower : public engine::ComponentOf<Tower>, public Singleton<Tower> {
     std::vector<engine::Handle<engine::SpriteRenderer>> castleTowers;
     engine::Handle<engine::Node> castle;
     engine::Handle<engine::Text> levelText;
-    /// Effect objects and carriers used by the characters; `othersParent` is scaled with the board.
-    engine::Handle<engine::Node> woundedText, arrow, damageFlyText, levelItemFly, killEffect, playerSubspace,
-        othersParent;
+    /// The hero's subspace and the parent of the effect carriers, which is scaled with the board (the
+    /// carriers themselves are registered with the combat feedback by the scene builder).
+    engine::Handle<engine::Node> playerSubspace, othersParent;
     engine::Handle<Tutorial> tutorial;
     /// Strike effects, placed on the struck occupant and played.
     engine::Handle<engine::ParticleBurst> arrowHitPS, fireBallPS, lightningPS, poisonPS;
@@ -112,19 +114,27 @@ class Tower : public engine::ComponentOf<Tower>, public Singleton<Tower> {
     void Ready();
     void Lock(bool value);
     void setWait(bool value);
-    void WaitEnd();
+    void WaitEnd() override;
     /// An occupant from the first pool whose template is of this kind and variant; none when no pool is.
-    SlotObject* GetSlotObj(EObject type, int id);
+    SlotObject* GetSlotObj(EObject type, int id) override;
     /// The block at `index` of `slots`, or none.
-    Slot* GetSlot(int index) const;
+    Slot* GetSlot(int index) const override;
     /// The first block at height `currentY` in column `x` in the row above (`above`) or below `originY`
     /// that is not in `excepts`.
     Slot* GetSlot(int x, int currentY, int originY, bool above, const std::vector<Slot*>* excepts) const;
-    void SetPlayerSlot(Slot* slot);
-    void UpdatePlayerSlot();
+    void SetPlayerSlot(Slot* slot) override;
+    void UpdatePlayerSlot() override;
     /// Whether the tutorial lets this block be dragged.
-    bool CheckTutorial(Slot* slot) const;
+    bool CheckTutorial(Slot* slot) const override;
     BoardLayout Layout() const { return {columnGap, columeOffset, offsetY, rowOffset}; }
+    BoardSpace Space() const override { return {Layout(), towerOffsetY, unitHeight, scaleRatio, highestY}; }
+    const std::vector<Slot*>& Blocks() const override { return slots; }
+    Player* Hero() const override;
+    int LevelId() const override { return currentLevelId; }
+    bool Locked() const override { return locked; }
+    bool Finished() const override { return finished; }
+    Tutorial* GetTutorial() const override;
+    const Clip& KillEffectClip() const override { return killEffectClip; }
     /// True when the replay button takes presses.
     bool ReplayInteractable() const { return !wait && !finished; }
     /// True from a victory until its panel opens (the princess scene): the way home waits for the panel, so
@@ -132,16 +142,16 @@ class Tower : public engine::ComponentOf<Tower>, public Singleton<Tower> {
     bool VictoryPanelPending() const { return victoryPanelPending_; }
 
     // ---- the turn ---------------------------------------------------------------------------------------
-    void MoveDone();
+    void MoveDone() override;
     /// One pass of the turn's search: the first target, in order, that the hero can reach from his block,
     /// with its path in `path`; none (and `path` empty) when no target can be reached.
     Slot* FindReachableTarget();
     bool IgnorePrincess() const;
     void sortingNeighbor();
-    void EnemiesLooking();
-    void RemovePlayerNeighBor(Slot* slot);
-    void UpdateTarget(Slot* slot);
-    void ActiveCauHon();
+    void EnemiesLooking() override;
+    void RemovePlayerNeighBor(Slot* slot) override;
+    void UpdateTarget(Slot* slot) override;
+    void ActiveCauHon() override;
 
     // ---- the level's end ---------------------------------------------------------------------------------
     /// Won when no monster remains, or, with a princess, when she is freed before any remaining
@@ -150,7 +160,7 @@ class Tower : public engine::ComponentOf<Tower>, public Singleton<Tower> {
     /// Raises and saves the player's level, frames the hero, opens the victory panel and reports.
     void Victory(bool cauHon);
     /// Ends the level lost: frames the fight, opens the defeat panel and reports.
-    void Lost();
+    void Lost() override;
     /// The replay button (ignored while `wait`): the same level again, its changed blocks renewed.
     void _Replay();
     /// The skip button: the next level after a rewarded advertisement; past the last level it shows
@@ -160,10 +170,10 @@ class Tower : public engine::ComponentOf<Tower>, public Singleton<Tower> {
     bool HasLevelLeft() const;
 
     // ---- strikes: an effect on the struck occupant, the last three with one of their sounds -----------
-    void ArrowHit(SlotObject* target);
-    void FireBallStrike(SlotObject* target);
-    void LightningStrike(SlotObject* target);
-    void PoisonStrike(SlotObject* target);
+    void ArrowHit(SlotObject* target) override;
+    void FireBallStrike(SlotObject* target) override;
+    void LightningStrike(SlotObject* target) override;
+    void PoisonStrike(SlotObject* target) override;
 
   protected:
     void Awake() override;

@@ -4,6 +4,7 @@
 #include "game/board/Slot.h"
 #include "game/board/Tower.h"
 #include "game/board/Tutorial.h"
+#include "game/characters/CombatFeedback.h"
 #include "game/characters/DamageFlyText.h"
 #include "game/characters/Player.h"
 #include "game/characters/Princess.h"
@@ -87,8 +88,7 @@ void Tower::FrameEnd(engine::Vec3 at) {
 
 void Tower::StopHeroAndFlights() {
     if (Player* hero = player.get()) hero->Stop();
-    if (engine::Node* flight = damageFlyText.get())
-        if (DamageFlyText* text = flight->GetComponent<DamageFlyText>()) text->Stop();
+    if (DamageFlyText* text = CombatFeedback::FlyingNumber()) text->Stop();
 }
 
 void Tower::Victory(bool withPrincess) {

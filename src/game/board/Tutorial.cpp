@@ -1,7 +1,7 @@
 #include "game/board/Tutorial.h"
 
+#include "game/board/BoardFace.h"
 #include "game/board/Slot.h"
-#include "game/board/Tower.h"
 #include "game/characters/Player.h"
 #include "game/characters/SlotObject.h"
 #include "game/core/GameManager.h"
@@ -29,8 +29,7 @@ engine::Node* PanelOf(engine::TextMesh* text) {
 /// The player's current level; the board's level when no player record is loaded (a lone board).
 int PlayerLevel() {
     if (const GameManager* manager = GameManager::instance()) return manager->playerData.CurrentLevelId();
-    const Tower* tower = Tower::instance();
-    return tower ? tower->currentLevelId : 0;
+    return BoardFace::Current().LevelId();
 }
 
 } // namespace
@@ -69,8 +68,8 @@ void Tutorial::OpenAnim(int level) {
     Show(NodeOf(skeleton.get()), true);
     doing = false;
 
-    Tower* tower = Tower::instance();
-    Slot* block = tower ? tower->GetSlot(level) : nullptr;
+    const BoardFace& board = BoardFace::Current();
+    Slot* block = board.GetSlot(level);
     if (block) node()->SetWorldPosition(block->node()->WorldPosition());
     Show(mask.get(), true);
 
@@ -81,7 +80,7 @@ void Tutorial::OpenAnim(int level) {
             // Just behind the first block: that block is drawn over the highlight, the rest of the board
             // under it.
             const engine::Vec3 at = m->WorldPosition();
-            m->SetWorldPosition({at.x, at.y, block->node()->WorldPosition().z + tower->scaleRatio * 0.5f});
+            m->SetWorldPosition({at.x, at.y, block->node()->WorldPosition().z + board.Space().scale * 0.5f});
         }
         currentAnim = vuotLen;
         if (hint) hint->text = "拖动方块让英雄进攻";
@@ -142,9 +141,9 @@ void Tutorial::Done() {
     Show(NodeOf(hand), false);
     if (engine::TextMesh* hint = contentText.get()) hint->text.clear();
 
-    const Tower* tower = Tower::instance();
-    const Player* hero = tower ? tower->player.get() : nullptr;
-    const Slot* enemyBlock = tower ? tower->GetSlot(1) : nullptr;
+    const BoardFace& board = BoardFace::Current();
+    const Player* hero = board.Hero();
+    const Slot* enemyBlock = board.GetSlot(1);
     const SlotObject* enemy = enemyBlock ? enemyBlock->currentObj.get() : nullptr;
     auto copy = [](engine::TextMesh* from, engine::TextMesh* to) {
         if (!from || !to) return;

@@ -2,8 +2,8 @@
 
 #include "engine/scene/Node.h"
 #include "engine/scene/World.h"
+#include "game/board/BoardFace.h"
 #include "game/board/Slot.h"
-#include "game/board/Tower.h"
 #include "game/characters/CombatFeedback.h"
 #include "game/characters/DamageFlyText.h"
 #include "game/characters/Player.h"
@@ -52,8 +52,7 @@ void Enemy::Idle() {
 }
 
 float Enemy::Attack(SlotObject*, bool win) {
-    if (!player)
-        if (Tower* tower = Tower::instance()) player = tower->player;
+    if (!player) player = BoardFace::Current().Hero();
     winPlayer = win;
     engine::SkeletonAnimation* body = skeleton.get();
     if (atks.empty() || !body) return 0;
@@ -63,10 +62,9 @@ float Enemy::Attack(SlotObject*, bool win) {
 
 int Enemy::Wounded(int amount) {
     const int applied = SlotObject::Wounded(amount);
-    const Tower* tower = Tower::instance();
-    const float s = tower ? tower->scaleRatio : 1.0f;
+    const float s = BoardFace::Current().Space().scale;
     if (const engine::TextMesh* label = damageText.get())
-        if (WoundedText* wound = CombatFeedback::Find<WoundedText>(tower ? tower->woundedText : nullptr))
+        if (WoundedText* wound = CombatFeedback::WoundedNumber())
             wound->View(label->node()->WorldPosition() + engine::Vec3{0, 0.4f * s, 0}, applied);
     if (damage <= 0) {
         CombatFeedback::PlayKillEffect(node()->WorldPosition());
@@ -86,8 +84,7 @@ void Enemy::GetKill() {
         body->SetAnimation(0, die, false);
     else
         node()->SetActive(false);
-    if (SoundManager* sound = SoundManager::instance())
-        if (const Tower* tower = Tower::instance()) sound->PlaySfx(tower->killEffectClip);
+    if (SoundManager* sound = SoundManager::instance()) sound->PlaySfx(BoardFace::Current().KillEffectClip());
     PlayRandom(dieClips);
 }
 
@@ -112,14 +109,13 @@ void Enemy::OnAnimation(const engine::AnimationStateEvent& e) {
 
 void Enemy::Blow() {
     Player* hero = player.get();
-    Tower* tower = Tower::instance();
-    if (!hero || !tower) return;
+    BoardFace& board = BoardFace::Current();
+    if (!hero) return;
     if (winPlayer) {
         // The hero's whole power flies over and is counted when it lands.
         const engine::TextMesh* from = hero->damageText.get();
         const engine::TextMesh* to = damageText.get();
-        if (DamageFlyText* fly = CombatFeedback::Find<DamageFlyText>(tower->damageFlyText);
-            fly && from && to) {
+        if (DamageFlyText* fly = CombatFeedback::FlyingNumber(); fly && from && to) {
             engine::Handle<Enemy> self(this);
             engine::Handle<Player> loser(hero);
             fly->Fly(from->node()->WorldPosition(), to->node()->WorldPosition(), std::to_string(hero->damage),
@@ -129,7 +125,7 @@ void Enemy::Blow() {
                          if (me && him) me->AddDamage(him->damage);
                      });
         }
-        tower->Lost();
+        board.Lost();
         hero->Die();
     } else if (damage < 0) {
         hero->GetHit();
@@ -137,7 +133,7 @@ void Enemy::Blow() {
     hero->CheckShieldWound(std::abs(damage));
     if (engine::ParticleBurst* burst = atkPS.get()) {
         burst->node()->SetWorldPosition(hero->node()->WorldPosition() +
-                                        engine::Vec3{0, tower->scaleRatio, 0});
+                                        engine::Vec3{0, board.Space().scale, 0});
         burst->Play();
     }
     if (atkEvent) atkEvent->Invoke();

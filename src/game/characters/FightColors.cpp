@@ -1,8 +1,8 @@
 #include "game/characters/FightColors.h"
 
 #include "engine/render/Text.h"
+#include "game/board/BoardFace.h"
 #include "game/board/Slot.h"
-#include "game/board/Tower.h"
 #include "game/characters/CombatRules.h"
 #include "game/characters/Player.h"
 #include "game/characters/SlotObject.h"
@@ -16,10 +16,10 @@ std::optional<engine::Color> FightColors::NumberColor(const SlotObject& occupant
 }
 
 void FightColors::Update() {
-    const Tower* tower = Tower::instance();
-    const Player* hero = tower ? tower->player.get() : nullptr;
+    const BoardFace& board = BoardFace::Current();
+    const Player* hero = board.Hero();
     if (!hero) return;
-    for (const Slot* slot : tower->slots) {
+    for (const Slot* slot : board.Blocks()) {
         const SlotObject* occupant = slot ? slot->currentObj.get() : nullptr;
         if (!occupant || occupant == hero) continue;
         engine::TextMesh* label = occupant->damageText.get();

@@ -1,7 +1,7 @@
 #include "game/characters/MuiTen.h"
 
 #include "engine/scene/Node.h"
-#include "game/board/Tower.h"
+#include "game/board/BoardFace.h"
 #include "game/characters/SlotObject.h"
 #include "game/presentation/SoundManager.h"
 
@@ -10,8 +10,7 @@
 namespace {
 
 float BoardScale() {
-    const Tower* tower = Tower::instance();
-    return tower ? tower->scaleRatio : 1.0f;
+    return BoardFace::Current().Space().scale;
 }
 
 } // namespace
@@ -46,7 +45,7 @@ void MuiTen::Update() {
     TurnAlongVelocity();
     if (!strikes) return;
     aim->Wounded(damage);
-    if (Tower* tower = Tower::instance()) tower->ArrowHit(aim);
+    BoardFace::Current().ArrowHit(aim);
     if (SoundManager* sound = SoundManager::instance()) sound->PlayRndSfx(hitClips);
     node()->SetActive(false);
 }

@@ -4,8 +4,8 @@
 
 #include "engine/io/Log.h"
 #include "engine/scene/Node.h"
+#include "game/board/BoardFace.h"
 #include "game/board/Slot.h"
-#include "game/board/Tower.h"
 #include "game/characters/CombatFeedback.h"
 #include "game/characters/DamageFlyText.h"
 #include "game/characters/LevelItemFly.h"
@@ -37,15 +37,14 @@ void Player::AfterFloorClear(Slot* last, bool withPrincess) {
 
 engine::Routine Player::moving() {
     const std::vector<Slot*>& path = path_;
-    Tower* tower = Tower::instance();
-    if (!tower) co_return;
+    BoardFace& board = BoardFace::Current();
     if (path.empty()) {
-        tower->WaitEnd();
+        board.WaitEnd();
         co_return;
     }
     checkShield = false;
     target = path.back();
-    tower->UpdateTarget(target);
+    board.UpdateTarget(target);
 
     // The arrow opening: a carried arrow is shot at an opponent before the hero sets out.
     if (SlotObject* aim = target->currentObj.get(); hasArrowDamage >= 1 && aim && aim->fightBack) {
@@ -55,7 +54,7 @@ engine::Routine Player::moving() {
         // The flight is planned before the bow is drawn (it only depends on where bow and target are),
         // so that an arrow released at once, without a shooting animation, flies the planned time too.
         float flight = 0;
-        if (MuiTen* arrow = CombatFeedback::Find<MuiTen>(tower->arrow)) {
+        if (MuiTen* arrow = CombatFeedback::Arrow()) {
             const engine::Vec3 from = arrowPoint ? arrowPoint->WorldPosition() : node()->WorldPosition();
             const engine::Vec3 to = aim->node()->WorldPosition();
             flight = arrow->getDuration({from.x, from.y}, {to.x, to.y});
@@ -69,9 +68,9 @@ engine::Routine Player::moving() {
         // to, so that target is handled in the same way.
         const SlotObject* after = opponent.get();
         if (!after || after->damage == 0 || target->currentObj.get() != after) {
-            tower->UpdateTarget(nullptr);
-            tower->RemovePlayerNeighBor(target);
-            tower->WaitEnd();
+            board.UpdateTarget(nullptr);
+            board.RemovePlayerNeighBor(target);
+            board.WaitEnd();
             co_return;
         }
     }
@@ -87,8 +86,8 @@ engine::Routine Player::moving() {
     Look(RightOf(target->node(), node()));
     SlotObject* opponent = target->currentObj.get();
     if (!opponent) {
-        tower->RemovePlayerNeighBor(target);
-        tower->WaitEnd();
+        board.RemovePlayerNeighBor(target);
+        board.WaitEnd();
         co_return;
     }
     const bool won = CombatRules::HeroWins(NumbersOf(*this), NumbersOf(*opponent));
@@ -104,13 +103,13 @@ engine::Routine Player::moving() {
             Idle();
             co_await engine::Wait(0.5f);
             Propose();
-            tower->ActiveCauHon();
+            board.ActiveCauHon();
         } else if (!still->fightBack) {
             co_await pickup(target, still);
         }
     }
-    tower->RemovePlayerNeighBor(target);
-    tower->WaitEnd();
+    board.RemovePlayerNeighBor(target);
+    board.WaitEnd();
 }
 
 engine::Routine Player::StepInto(Slot* into, int i, int n) {
@@ -128,9 +127,9 @@ engine::Routine Player::StepInto(Slot* into, int i, int n) {
 }
 
 void Player::StartCarry(Slot* into, float seconds, engine::Ease easing, bool holdOnHit) {
-    const Tower* tower = Tower::instance();
-    const float scale = tower ? tower->scaleRatio : 1.0f;
-    const float standing = tower ? tower->offsetY : BoardLayout{}.offsetY;
+    const BoardSpace space = BoardFace::Current().Space();
+    const float scale = space.scale;
+    const float standing = space.layout.offsetY;
     const engine::Vec3 front{0, 0, -kCarrierDepth * scale};
     engine::Node* carrier = playerSubspace.get();
     if (!carrier) carrier = node()->Parent(); // no carrier: he steps from where he hangs
@@ -143,7 +142,7 @@ void Player::StartCarry(Slot* into, float seconds, engine::Ease easing, bool hol
                     .SetEase(easing)
                     .OnUpdate([this, holdOnHit] {
                         if (holdOnHit && lockedMove) stepTween.Pause();
-                        if (Tower* board = Tower::instance()) board->EnemiesLooking();
+                        BoardFace::Current().EnemiesLooking();
                     })
                     .OnComplete([this] { wait = false; });
 }
@@ -151,12 +150,11 @@ void Player::StartCarry(Slot* into, float seconds, engine::Ease easing, bool hol
 void Player::EnterSlot(Slot* into) {
     if (Slot* from = currentSlot.get()) from->SetObject(nullptr);
     currentSlot = into;
-    if (Tower* tower = Tower::instance()) tower->UpdatePlayerSlot();
+    BoardFace::Current().UpdatePlayerSlot();
     into->SetObject(this);
 }
 
 engine::Routine Player::pickup(Slot* at, SlotObject* item) {
-    Tower* tower = Tower::instance();
     const EObject kind = item->characterType;
     const int itemId = item->Id;
     item->Disable();
@@ -164,7 +162,7 @@ engine::Routine Player::pickup(Slot* at, SlotObject* item) {
 
     const CombatRules::Pickup gain =
         CombatRules::PickupOf(kind, itemId, item->damage, item->bonusRatio, item->shield, damage);
-    DamageFlyText* flyText = tower ? CombatFeedback::Find<DamageFlyText>(tower->damageFlyText) : nullptr;
+    DamageFlyText* flyText = CombatFeedback::FlyingNumber();
     if (flyText) numberInAir_ = flyText;
     if (gain.gives == CombatRules::Pickup::Gives::Shield) {
         shieldBonus_ = gain.amount;
@@ -195,7 +193,7 @@ engine::Routine Player::pickup(Slot* at, SlotObject* item) {
         if (taken->itemSR) pictureAt = taken->itemSR->node()->WorldPosition();
     }
     const engine::Vec3 hand = swordBoneTrfm ? swordBoneTrfm->WorldPosition() : node()->WorldPosition();
-    if (LevelItemFly* fly = tower ? CombatFeedback::Find<LevelItemFly>(tower->levelItemFly) : nullptr) {
+    if (LevelItemFly* fly = CombatFeedback::FlyingItem()) {
         pictureInAir_ = fly;
         fly->Fly(std::move(picture), pictureAt, hand, [this] { waitItem_ = false; });
     } else
@@ -217,16 +215,15 @@ engine::Routine Player::pickup(Slot* at, SlotObject* item) {
 }
 
 engine::Routine Player::afterfloorClear(Slot* last, bool withPrincess) {
-    Tower* tower = Tower::instance();
-    if (!tower) co_return;
+    BoardFace& board = BoardFace::Current();
     if (!last) {
-        tower->WaitEnd();
+        board.WaitEnd();
         co_return;
     }
     if (withPrincess) {
         if (auto* she = dynamic_cast<Princess*>(last->currentObj.get())) she->BeHappy();
         co_await engine::Wait(0.1f);
-        tower->WaitEnd();
+        board.WaitEnd();
         co_return;
     }
     co_await engine::Wait(0.4f);
@@ -241,7 +238,7 @@ engine::Routine Player::afterfloorClear(Slot* last, bool withPrincess) {
         if (carrier->Parent() == last->node()->Parent())
             carrier->SetSiblingIndex(last->node()->SiblingIndex() + 1);
     Idle();
-    tower->WaitEnd();
+    board.WaitEnd();
 }
 
 // ---- the skeleton's callbacks

@@ -4,8 +4,8 @@
 
 #include "engine/io/Log.h"
 #include "engine/scene/Node.h"
+#include "game/board/BoardFace.h"
 #include "game/board/Slot.h"
-#include "game/board/Tower.h"
 #include "game/characters/CombatFeedback.h"
 #include "game/characters/DamageFlyText.h"
 #include "game/characters/LevelItemFly.h"
@@ -44,8 +44,7 @@ int Player::AddDamage(int amount) {
         PlayClip(addDamageClip);
     } else {
         PlayRandomClip(hitClips);
-        const Tower* tower = Tower::instance();
-        if (WoundedText* wounded = tower ? CombatFeedback::Find<WoundedText>(tower->woundedText) : nullptr)
+        if (WoundedText* wounded = CombatFeedback::WoundedNumber())
             wounded->View(PositionOf(damageText, *this) + engine::Vec3{0, 0.4f, 0}, amount);
     }
     return applied;
@@ -61,7 +60,7 @@ int Player::Wounded(int amount) {
     if (damage <= 0) {
         // He falls where the wound found him, off the carrier.
         if (Slot* standing = currentSlot.get()) node()->SetParent(standing->node(), true);
-        if (Tower* tower = Tower::instance()) tower->Lost();
+        BoardFace::Current().Lost();
         Die();
     } else {
         GetHit();
@@ -168,8 +167,7 @@ float Player::playShotArrow() {
 }
 
 void Player::shotAnArrow() {
-    const Tower* tower = Tower::instance();
-    MuiTen* arrow = tower ? CombatFeedback::Find<MuiTen>(tower->arrow) : nullptr;
+    MuiTen* arrow = CombatFeedback::Arrow();
     if (arrow && target) {
         const engine::Vec3 from = arrowPoint ? arrowPoint->WorldPosition() : node()->WorldPosition();
         arrow->SetData(from, target->currentObj.get(), hasArrowDamage);
@@ -200,9 +198,9 @@ void Player::OnAnimationEvent(const engine::AnimationStateEvent& e) {
 }
 
 void Player::OnHit() {
-    Tower* tower = Tower::instance();
+    BoardFace& board = BoardFace::Current();
     SlotObject* opponent = enemyObj.get();
-    if (!tower || !opponent) return;
+    if (!opponent) return;
     switch (weapon) {
     case EObject::Sword:
     case EObject::Axe:
@@ -217,13 +215,13 @@ void Player::OnHit() {
     case EObject::Stick:
         switch (CombatRules::StickStrike(weapon, weaponId)) {
         case CombatRules::Strike::FireBall:
-            tower->FireBallStrike(opponent);
+            board.FireBallStrike(opponent);
             break;
         case CombatRules::Strike::Lightning:
-            tower->LightningStrike(opponent);
+            board.LightningStrike(opponent);
             break;
         case CombatRules::Strike::Poison:
-            tower->PoisonStrike(opponent);
+            board.PoisonStrike(opponent);
             break;
         case CombatRules::Strike::None:
             break;
@@ -236,7 +234,7 @@ void Player::OnHit() {
     if (!winEnemy) {
         // A monster that wins ends the hero through its own blow.
         if (opponent->characterType != EObject::Monster) {
-            tower->Lost();
+            board.Lost();
             Die();
         }
         return;
@@ -245,7 +243,7 @@ void Player::OnHit() {
     if (!opponent->fightBack) return;
     if (opponent->damage >= 1) {
         const engine::TextMesh* from = opponent->damageText.get();
-        if (DamageFlyText* flyText = CombatFeedback::Find<DamageFlyText>(tower->damageFlyText)) {
+        if (DamageFlyText* flyText = CombatFeedback::FlyingNumber()) {
             numberInAir_ = flyText;
             flyText->Fly(PositionOf(opponent->damageText, *opponent), PositionOf(damageText, *this),
                          std::to_string(opponent->damage), from ? from->color : engine::Color::White(),
@@ -259,7 +257,7 @@ void Player::OnHit() {
         const CombatRules::WinningBlow blow =
             CombatRules::HeroBlow(NumbersOf(*this), opponent->damage, opponent->bonusRatio);
         if (blow.kind == CombatRules::WinningBlow::Kind::Lost) {
-            tower->Lost();
+            board.Lost();
         } else {
             AddDamage(blow.amount);
             if (engine::SkeletonAnimation* body = skeleton.get(); body && !getHit.empty())

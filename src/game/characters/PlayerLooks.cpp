@@ -4,8 +4,8 @@
 
 #include "engine/io/Log.h"
 #include "engine/scene/Node.h"
+#include "game/board/BoardFace.h"
 #include "game/board/Slot.h"
-#include "game/board/Tower.h"
 #include "game/characters/CombatFeedback.h"
 #include "game/characters/DamageFlyText.h"
 #include "game/characters/LevelItemFly.h"
@@ -28,8 +28,7 @@ void Player::Stop() {
     SlotObject::Stop();
     StopAllRoutines();
     stepTween.Kill();
-    const Tower* tower = Tower::instance();
-    if (!tower || !tower->finished) Idle();
+    if (!BoardFace::Current().Finished()) Idle();
 }
 
 void Player::Look(bool right) {

@@ -1,8 +1,8 @@
 #include "game/characters/SlotObject.h"
 
 #include "engine/scene/Node.h"
+#include "game/board/BoardFace.h"
 #include "game/board/Slot.h"
-#include "game/board/Tower.h"
 #include "game/characters/SlotObjectNumbers.h"
 #include "game/presentation/SoundManager.h"
 
@@ -50,8 +50,7 @@ void SlotObject::SetSlot(Slot* slot) {
     currentSlot = slot;
     if (!slot) return;
     node()->SetParent(slot->node(), false);
-    const Tower* tower = Tower::instance();
-    const float standing = tower ? tower->offsetY : BoardLayout{}.offsetY;
+    const float standing = BoardFace::Current().Space().layout.offsetY;
     node()->SetLocalPosition({0, -standing, 0});
 }
 

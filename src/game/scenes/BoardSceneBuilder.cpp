@@ -12,6 +12,7 @@
 #include "game/board/Slot.h"
 #include "game/board/Tower.h"
 #include "game/board/Tutorial.h"
+#include "game/characters/CombatFeedback.h"
 #include "game/characters/DamageFlyText.h"
 #include "game/characters/Enemy.h"
 #include "game/characters/FightColors.h"
@@ -232,7 +233,7 @@ SlotObject* MakeOccupantTemplate(engine::World& world, Node* poolNode, const Kin
 
 /// The board's flying number, wounded number, flying item picture and kill effect, all under `others`,
 /// which the board scales with itself. Each waits dormant until used.
-void BuildCombatFeedback(engine::World& world, Node* others, Tower& tower) {
+void BuildCombatFeedback(engine::World& world, Node* others, CombatFeedback::Carriers& carriers) {
     // Numbers: a world canvas of 0.1 board scale per pixel, so a flying number at a tenth of its world
     // label's font size looks as large as the label.
     Node* numbers = world.CreateNode("NumberCanvas", others);
@@ -247,7 +248,7 @@ void BuildCombatFeedback(engine::World& world, Node* others, Tower& tower) {
     fly->text = flyNode->AddComponent<engine::Text>();
     fly->text->wrap = false;
     flyNode->SetActive(false);
-    tower.damageFlyText = flyNode;
+    carriers.flyingNumber = flyNode;
 
     Node* woundNode = scenekit::MakeElement(world, "WoundedText", numbers, {0.5f, 0.5f}, {0, 0}, {40, 10});
     auto* wound = woundNode->AddComponent<WoundedText>();
@@ -256,7 +257,7 @@ void BuildCombatFeedback(engine::World& world, Node* others, Tower& tower) {
     wound->text->fontSize = 5;
     wound->text->color = Color::FromBytes(255, 90, 80);
     woundNode->SetActive(false);
-    tower.woundedText = woundNode;
+    carriers.woundedNumber = woundNode;
 
     // Item pictures keep their size in the block: one board unit per pixel.
     Node* items = world.CreateNode("ItemCanvas", others);
@@ -268,7 +269,7 @@ void BuildCombatFeedback(engine::World& world, Node* others, Tower& tower) {
     auto* itemFly = itemNode->AddComponent<LevelItemFly>();
     itemFly->itemImage = itemNode->AddComponent<engine::Image>();
     itemNode->SetActive(false);
-    tower.levelItemFly = itemNode;
+    carriers.flyingItem = itemNode;
 
     Node* killNode = world.CreateNode("KillEffect", others);
     killNode->SetLocalScale({kArtScale, kArtScale, 1});
@@ -276,7 +277,7 @@ void BuildCombatFeedback(engine::World& world, Node* others, Tower& tower) {
     kill->Load("skeletons/kill_effect", Skeletons());
     kill->sortingOrder = 10;
     killNode->SetActive(false);
-    tower.killEffect = killNode;
+    carriers.killEffect = killNode;
 }
 
 Slot* MakeSlotTemplate(engine::World& world, const engine::AudioLibrary& audio) {
@@ -372,8 +373,10 @@ void BuildBoard(engine::World& world, Node* board) {
     tower->levelText = levelText;
     tower->othersParent = others;
     tower->tutorial = tutorial;
-    BuildCombatFeedback(world, others, *tower);
-    tower->arrow = BuildArrow(world, others, *audio)->node();
+    CombatFeedback::Carriers carriers;
+    BuildCombatFeedback(world, others, carriers);
+    carriers.arrow = BuildArrow(world, others, *audio)->node();
+    CombatFeedback::Register(carriers);
     tower->playerSubspace = hero->playerSubspace;
     engine::Handle<Tower> board_(tower);
     tower->replayBtn = scenekit::MakeButton(world, "ReplayButton", canvas->node(), {1, 1}, {-120, -110},

@@ -5,6 +5,7 @@
 #include "game/board/BoardScene.h"
 
 #include "engine/anim/SkeletonAnimation.h"
+#include "game/characters/CombatFeedback.h"
 #include "game/characters/Enemy.h"
 #include "game/characters/HealerStation.h"
 #include "game/characters/LevelItemFly.h"
@@ -171,7 +172,7 @@ TEST(Occupants, ItemsFlyToTheHandAndLeaveTheirBlocks) {
     EXPECT_EQ(items[2]->damageText.get(), nullptr) << "a shield shows no power";
     EXPECT_EQ(items[2]->shieldText->text, "+3");
     EXPECT_EQ(items[1]->damageText->text, "+50%");
-    const engine::Image* flying = tower->levelItemFly->GetComponent<LevelItemFly>()->itemImage.get();
+    const engine::Image* flying = CombatFeedback::FlyingItem()->itemImage.get();
     ASSERT_NE(flying, nullptr);
 
     DragBlock(scene, 0, kNudge);
@@ -260,8 +261,8 @@ TEST(Occupants, ArrowWoundsGoThroughTheShieldAndKillAtZeroOrBelow) {
                      {"X": 3, "characterType": 0, "damage": 5},
                      {"X": 5, "characterType": 0, "Id": 2, "damage": -5}]}]})");
     Tower* tower = scene.tower();
-    WoundedText* wound = tower->woundedText->GetComponent<WoundedText>();
-    engine::Node* killEffect = tower->killEffect.get();
+    WoundedText* wound = CombatFeedback::WoundedNumber();
+    engine::Node* killEffect = CombatFeedback::Registered().killEffect.get();
     ASSERT_TRUE(wound && killEffect);
     struct Case {
         int block;

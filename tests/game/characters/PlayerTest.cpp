@@ -6,6 +6,7 @@
 
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/render/ParticleBurst.h"
+#include "game/characters/CombatFeedback.h"
 #include "game/characters/DamageFlyText.h"
 #include "game/characters/LevelItemFly.h"
 #include "game/characters/MuiTen.h"
@@ -181,7 +182,7 @@ TEST(Player, AnArrowThatFinishesItsTargetLeavesTheHeroWhereHeIs) {
         Tower* tower = scene.tower();
         Player* hero = tower->player.get();
         Slot* start = hero->currentSlot.get();
-        engine::Node* arrow = tower->arrow.get();
+        engine::Node* arrow = CombatFeedback::Registered().arrow.get();
         ASSERT_NE(arrow, nullptr);
         DragBlock(scene, 0, kNudge);
         bool shot = false;
@@ -224,7 +225,7 @@ TEST(Player, ArrowsAreKeptPastItemsAndReplacedByANewBow) {
         bool shot = false;
         while (!TurnOver(scene) && scene.world.clock().Time() < 60) {
             scene.world.Step();
-            shot = shot || tower->arrow->ActiveSelf();
+            shot = shot || CombatFeedback::Registered().arrow->ActiveSelf();
         }
         EXPECT_FALSE(shot) << c.second << ": arrows are shot only at what fights back";
         EXPECT_EQ(hero->hasArrowDamage, c.arrowAfter) << c.second;
@@ -362,7 +363,7 @@ TEST(Player, AHeroDestroyedWithAPictureFlyingToHimStopsIt) {
       {"slotDatas": [{"X": 0, "characterType": 1, "damage": 5}]},
       {"slotDatas": [{"X": 1, "startYOffset": -1, "characterType": 2, "damage": 3}]}]})");
     Tower* tower = scene.tower();
-    const auto* picture = tower->levelItemFly->GetComponent<LevelItemFly>();
+    const auto* picture = CombatFeedback::FlyingItem();
     ASSERT_NE(picture, nullptr);
     DragBlock(scene, 0, kNudge);
     ASSERT_TRUE(scene.world.RunUntil([&] { return picture->IsFlying(); }, 5));
