@@ -2,6 +2,7 @@
 #include "engine/render/Camera.h"
 #include "game/core/ChangeScene.h"
 #include "game/core/GameManager.h"
+#include "game/meta/ShopCatalogue.h"
 #include "game/presentation/AdaptingEventSystemDragThreshold.h"
 #include "game/presentation/MobileNotification.h"
 #include "game/presentation/RateGame.h"
@@ -57,7 +58,11 @@ void BuildBootScene(engine::World& world) {
     auto* manager = root->AddComponent<GameManager>();
     manager->changeScene = change;
     manager->rateGame = BuildRatePanel(world, root)->node();
-    manager->skins = {"default", "skin1", "skin2", "skin3", "skin4", "skin5"};
+    // The outfits' skin names come with the shop's catalogue; without it the hero keeps his plain outfit.
+    if (auto catalogue = ShopCatalogue::Load())
+        manager->skins = catalogue->skins;
+    else
+        manager->skins = {"default"};
     root->AddComponent<AdaptingEventSystemDragThreshold>();
     AddServiceObjects(world, root);
     world.CreateNode("MobileNotification", root)->AddComponent<MobileNotification>();
