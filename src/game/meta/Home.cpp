@@ -30,8 +30,8 @@ void Put(engine::SpriteRenderer* holder, const std::vector<std::string>& picture
     holder->SetSprite(pictures[at]);
 }
 
-void AskPanel(const engine::Handle<engine::Component>& panel) {
-    if (auto* p = dynamic_cast<HomePanel*>(panel.get())) p->CheckNotifi();
+void AskPanel(HomePanel* panel) {
+    if (panel) panel->CheckNotifi();
 }
 
 void SetUserProperty(const std::string& name, const std::string& value) {
@@ -75,9 +75,18 @@ void Home::RefreshDecor() {
 }
 
 void Home::CheckNotifi() {
-    AskPanel(upgradeUI);
-    AskPanel(outfitUI);
-    AskPanel(dailyBonus);
+    AskPanel(upgradeUI.get());
+    AskPanel(outfitUI.get());
+    AskPanel(dailyBonus.get());
+}
+
+void Home::CheckNotifiAfter(float seconds) {
+    StartRoutine(checkNotifiAfter(seconds));
+}
+
+engine::Routine Home::checkNotifiAfter(float seconds) {
+    co_await engine::Wait(seconds);
+    CheckNotifi();
 }
 
 void Home::_Fight() {

@@ -8,6 +8,8 @@
 #include "engine/scene/Component.h"
 #include "game/core/Singleton.h"
 #include "game/meta/CoinUI.h"
+#include "game/meta/DailyBonus.h"
+#include "game/meta/DecorUI.h"
 #include "game/meta/HomeRetention.h"
 #include "game/meta/PlayerDecor.h"
 
@@ -41,19 +43,20 @@ class Home : public engine::ComponentOf<Home>, public Singleton<Home> {
     engine::Handle<engine::SpriteRenderer> statue2SR;
     engine::Handle<PlayerDecor> playerDecor;
     engine::Handle<engine::Text> levelText;
-    /// The decor panel and the outfit panel; each may be absent. A component that is a HomePanel is
-    /// asked to light its dot.
-    engine::Handle<engine::Component> upgradeUI;
-    engine::Handle<engine::Component> outfitUI;
+    /// The decor panel and the outfit panel (absent when the shop's catalogue could not be read).
+    engine::Handle<DecorUI> upgradeUI;
+    engine::Handle<DecorUI> outfitUI;
     engine::Handle<engine::Node> allLevelsClearPanel;
-    /// The daily bonus panel; may be absent (asked like the decor panels).
-    engine::Handle<engine::Component> dailyBonus;
+    /// The daily bonus panel (absent like the shop's).
+    engine::Handle<DailyBonus> dailyBonus;
     engine::Handle<CoinUI> coinUI;
 
     /// Puts the pictures of the player's record in the room and dresses the hero.
     void RefreshDecor();
     /// Lets the decor, outfit and daily bonus panels light their notification dots, in that order.
     void CheckNotifi();
+    /// CheckNotifi once `seconds` of game time have passed (after a payout, when its coins have landed).
+    void CheckNotifiAfter(float seconds);
     /// The next level when its record exists; otherwise "het level" and the all-levels-cleared panel.
     void _Fight();
     void _ShowInterVoDieuKien();
@@ -69,4 +72,5 @@ class Home : public engine::ComponentOf<Home>, public Singleton<Home> {
 
   private:
     void CountRetention();
+    engine::Routine checkNotifiAfter(float seconds);
 };

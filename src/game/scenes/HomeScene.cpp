@@ -10,6 +10,7 @@
 #include "game/meta/CoinUI.h"
 #include "game/meta/Home.h"
 #include "game/meta/PlayerDecor.h"
+#include "game/meta/ShopCatalogue.h"
 #include "game/presentation/OnOffSetting.h"
 #include "game/presentation/PanelMotion.h"
 #include "game/presentation/Setting.h"
@@ -18,6 +19,7 @@
 #include "game/scenes/SceneEntry.h"
 #include "game/scenes/SceneKit.h"
 #include "game/scenes/Scenes.h"
+#include "game/scenes/ShopPanels.h"
 #include "game/services/ServiceHub.h"
 
 #include <algorithm>
@@ -59,7 +61,7 @@ engine::SpriteRenderer* RoomPiece(engine::World& world, engine::Node* room, cons
 }
 
 /// A round button of the home screen with its caption and a notification dot ("Dot", hidden). It stays
-/// greyed out until its panel exists and binds its click.
+/// greyed out until it opens its panel (Opens).
 engine::Button* HomeButton(engine::World& world, engine::Node* ui, const char* name, const char* caption,
                            Vec2 anchor, Vec2 at) {
     engine::Button* button =
@@ -69,6 +71,14 @@ engine::Button* HomeButton(engine::World& world, engine::Node* ui, const char* n
     scenekit::AddImage(dot, "ui/circle", Color{0.93f, 0.22f, 0.2f, 1}, false);
     dot->SetActive(false);
     return button;
+}
+
+/// Makes a home button open `panel` (which appears with its motion).
+void Opens(engine::Button* button, engine::Node* panel) {
+    button->interactable = true;
+    button->onClick.Add([p = engine::Handle<engine::Node>(panel)] {
+        if (p) p->SetActive(true);
+    });
 }
 
 // One row of the settings panel: a caption and a round switch whose green light shows while it is on.
@@ -171,10 +181,10 @@ void BuildHomeScene(engine::World& world) {
                                                  });
     motion::AddPulse(fight->node(), 1.05f, 0.8f);
 
-    // The buttons of the decor, outfit and daily bonus panels, greyed out until those panels exist.
-    HomeButton(world, ui, "DecorButton", "装饰", {0, 0}, {150, 420});
-    HomeButton(world, ui, "OutfitButton", "服装", {1, 0}, {-150, 420});
-    HomeButton(world, ui, "DailyBonusButton", "签到", {0, 1}, {140, -300});
+    // The buttons of the decor, outfit and daily bonus panels.
+    engine::Button* decorButton = HomeButton(world, ui, "DecorButton", "装饰", {0, 0}, {150, 420});
+    engine::Button* outfitButton = HomeButton(world, ui, "OutfitButton", "服装", {1, 0}, {-150, 420});
+    engine::Button* bonusButton = HomeButton(world, ui, "DailyBonusButton", "签到", {0, 1}, {140, -300});
 
     // The settings panel starts hidden; its Setting decides whether it may open.
     engine::Node* panel = scenekit::MakeStretched(world, "SettingsPanel", ui);
@@ -214,6 +224,22 @@ void BuildHomeScene(engine::World& world) {
     open->node()->SetSiblingIndex(panel->SiblingIndex());
 
     engine::Canvas* panels = scenekit::MakeCanvas(world, "HomePanelCanvas", 20);
+    // The shop and the daily bonus come with their catalogue; without it (logged) their buttons stay
+    // greyed out and the rest of the home screen works as before.
+    if (const auto shop = ShopCatalogue::Load()) {
+        DecorUI* decorPanel = BuildDecorPanel(world, panels->node(), *home, *shop, *audio,
+                                              decorButton->node()->FindChild("Dot"));
+        DecorUI* outfitPanel =
+            BuildOutfitPanel(world, panels->node(), *shop, *audio, outfitButton->node()->FindChild("Dot"));
+        DailyBonus* bonusPanel =
+            BuildDailyBonusPanel(world, panels->node(), *shop, *audio, bonusButton->node()->FindChild("Dot"));
+        home->upgradeUI = decorPanel;
+        home->outfitUI = outfitPanel;
+        home->dailyBonus = bonusPanel;
+        Opens(decorButton, decorPanel->node());
+        Opens(outfitButton, outfitPanel->node());
+        Opens(bonusButton, bonusPanel->node());
+    }
     home->allLevelsClearPanel = BuildAllLevelsClearPanel(world, panels->node());
 
     // Coins fly over every panel, to the counter's icon.
