@@ -79,6 +79,9 @@ void DailyBonus::refreshPanel() {
     Store(view.week, before);
     engine::Log::Info(daily_bonus::LogLine(view.finding));
     canGetBonus = view.canGetBonus;
+    // The home screen's dot says the same as the panel at once: after the outfit day (whose payout asks
+    // the dots nothing) as after a coin day.
+    if (engine::Node* dot = notifiObj.get()) dot->SetActive(canGetBonus);
     if (engine::Button* claim = claimBtn.get()) claim->node()->SetActive(canGetBonus);
     if (DailyBonusBtn* outfit = skinDay.get()) outfit->node()->SetActive(view.outfitOffered);
     if (DailyBonusBtn* seventh = coinDays[6].get()) seventh->node()->SetActive(!view.outfitOffered);

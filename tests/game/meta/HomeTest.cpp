@@ -14,6 +14,7 @@
 #include "engine/input/Input.h"
 #include "engine/io/Resources.h"
 #include "engine/render/RenderSystem.h"
+#include "game/meta/HomeGame.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include <string>
 #include <vector>
 
+using spire_test::HomeGame;
 using spire_test::TestWorld;
 
 namespace {
@@ -56,67 +58,6 @@ TEST(HomeRetention, CountsTheFirstVisitTheFurthestReturnAndTheDaysPlayed) {
 engine::LocalDateTime At(int day, int hour = 10) {
     return {2026, 3, day, hour, 0};
 }
-
-// The game as the shell starts it, headless, with the service stand-ins, on a calendar set to `when`.
-struct HomeGame {
-    explicit HomeGame(engine::LocalDateTime when, PlayerData::Values record = {}) {
-        render.SetNativeScreen(1080, 1920, 420);
-        world.wallClock().StartAt(engine::ToTimePoint(when));
-        ServiceHub::Options options;
-        options.headless = true;
-        hub = std::make_unique<ServiceHub>(world, sdk::SdkSettings::Defaults(), options);
-        PlayerData(record).Save();
-        RegisterGameScenes(world);
-        world.scenes().LoadSceneNow(kBootScene);
-        world.RunUntil([&] { return Home::instance() != nullptr && Home::instance()->HasStarted(); }, 5);
-        world.RunFor(3); // the overlay hands over to the title
-    }
-    /// Comes home again on another day, as a player who reopens the game there.
-    void Revisit(engine::LocalDateTime when) {
-        world.wallClock().StartAt(engine::ToTimePoint(when));
-        world.scenes().LoadSceneNow(kHomeScene);
-        world.Step(2);
-    }
-    HomeRetention Stored() { return Home::StoredRetention(world); }
-    Properties UserProperties() {
-        Properties out;
-        std::ifstream in(world.DataDir() / "analytics.jsonl");
-        for (std::string line; std::getline(in, line);) {
-            const auto j = nlohmann::json::parse(line);
-            if (j["type"] == "user_property" && j["name"] != "level")
-                out.emplace_back(j["name"].get<std::string>(), j["value"].get<std::string>());
-        }
-        return out;
-    }
-    engine::Node* Find(const std::string& name) {
-        for (engine::Node* root : world.Roots())
-            if (engine::Node* n = FindIn(root, name)) return n;
-        return nullptr;
-    }
-    static engine::Node* FindIn(engine::Node* node, const std::string& name) {
-        if (!node->ActiveInHierarchy()) return nullptr;
-        if (node->Name() == name) return node;
-        for (engine::Node* child : node->Children())
-            if (engine::Node* n = FindIn(child, name)) return n;
-        return nullptr;
-    }
-    void Tap(const std::string& name) {
-        engine::Node* node = Find(name);
-        ASSERT_NE(node, nullptr) << name;
-        const auto centre = render.ScreenCentreOf(node);
-        ASSERT_TRUE(centre.has_value()) << name;
-        input.PointerDown(0, *centre, true);
-        world.Step();
-        input.PointerUp(0, *centre);
-        world.Step();
-    }
-    PlayerData& record() { return GameManager::instance()->playerData; }
-
-    TestWorld world;
-    engine::RenderSystem render{world};
-    engine::Input input{world, render};
-    std::unique_ptr<ServiceHub> hub;
-};
 
 /// The picture a holder shows, as its resource path ("room/wall_2"); empty when none.
 std::string Shows(const engine::Handle<engine::SpriteRenderer>& holder) {
@@ -259,14 +200,28 @@ TEST(Home, CoinsFlyToTheCounterWhichClimbsAsTheyLand) {
     EXPECT_EQ(saved->Coin(), 12500);
 }
 
-TEST(Home, TheShopAndBonusButtonsStandReadyWithTheirDotsOff) {
-    HomeGame game(At(1));
-    for (const char* name : {"DecorButton", "OutfitButton", "DailyBonusButton"}) {
-        SCOPED_TRACE(name);
-        engine::Node* button = game.Find(name);
+TEST(Home, TheShopAndBonusButtonsOpenTheirPanelsAndTheirDotsShowWhatWaits) {
+    HomeGame game(At(1)); // a first start: no coins, today's bonus waiting
+    const struct {
+        const char* button;
+        const char* panel;
+        const char* close;
+        bool dot;
+    } buttons[] = {{"DecorButton", "DecorPanel", "DecorPanelClose", false},
+                   {"OutfitButton", "OutfitPanel", "OutfitPanelClose", false},
+                   {"DailyBonusButton", "DailyBonusPanel", "DailyBonusPanelClose", true}};
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.button);
+        engine::Node* button = game.Find(b.button);
         ASSERT_NE(button, nullptr);
-        EXPECT_FALSE(button->GetComponent<engine::Button>()->interactable) << "no panel behind it yet";
         ASSERT_NE(button->FindChild("Dot"), nullptr);
-        EXPECT_FALSE(button->FindChild("Dot")->ActiveSelf());
+        EXPECT_EQ(button->FindChild("Dot")->ActiveSelf(), b.dot);
+        EXPECT_EQ(game.Find(b.panel), nullptr);
+        game.Tap(b.button);
+        game.world.RunFor(0.5f);
+        EXPECT_NE(game.Find(b.panel), nullptr);
+        game.Tap(b.close);
+        game.world.RunFor(0.5f);
+        EXPECT_EQ(game.Find(b.panel), nullptr) << "closed again";
     }
 }
