@@ -1,5 +1,6 @@
 // spire-save: shows a save file as JSON and writes one from JSON, with the same encoding and atomic write
 // as the game. For support, tests and level-testing set-ups.
+#include "base/OutsideData.h"
 #include "game/core/PlayerData.h"
 #include "game/core/SaveLoadSystem.h"
 
@@ -73,18 +74,7 @@ int Dump(const char* file) {
 }
 
 std::optional<std::int32_t> AsInt32(const nlohmann::json& value) {
-    if (value.is_number_unsigned()) {
-        const auto u = value.get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return std::nullopt;
-        return static_cast<std::int32_t>(u);
-    }
-    if (value.is_number_integer()) {
-        const auto i = value.get<std::int64_t>();
-        if (i < std::numeric_limits<std::int32_t>::min() || i > std::numeric_limits<std::int32_t>::max())
-            return std::nullopt;
-        return static_cast<std::int32_t>(i);
-    }
-    return std::nullopt;
+    return base::ExactInt<std::int32_t>(value);
 }
 
 // Parses and checks the JSON record; on a fault returns empty and describes it in `error`.

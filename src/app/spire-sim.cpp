@@ -2,6 +2,7 @@
 // --batch, plays one scenario a line of a file in one process and prints one JSON result a line.
 #include "engine/io/AtomicFile.h"
 #include "engine/io/Log.h"
+#include "game/core/SaveLoadSystem.h"
 #include "game/scenario/Scenario.h"
 #include "game/scenes/GameAudio.h"
 
@@ -42,7 +43,8 @@ constexpr const char* kUsage =
     "  wait SECONDS                    run the game for SECONDS\n"
     "  state                           print the state as one line of JSON\n"
     "\n"
-    "exit status: 0 done; 1 a command could not be carried out (with --batch: some scenario failed);\n"
+    "exit status: 0 done; 1 a command could not be carried out or a save point failed to write (with\n"
+    "--batch: some scenario failed);\n"
     "2 a bad option, command or level file (with --batch: a batch file that cannot be read)\n";
 
 int Fail(int status, const std::string& message) {
@@ -129,7 +131,7 @@ std::optional<std::vector<ScenarioCommand>> Commands(const Run& run, std::string
         error = "give the commands either as arguments or with --script, not both";
         return std::nullopt;
     }
-    auto text = engine::ReadTextFile(*run.script, &error);
+    auto text = engine::ReadTextFile(*run.script, &error, base::kScriptBytes);
     if (!text) {
         error = "script " + *run.script + ": cannot be read: " + error;
         return std::nullopt;
@@ -172,7 +174,7 @@ bool SplitLine(const std::string& line, std::vector<std::string>& words, std::st
 // Plays every scenario of a batch file; each result goes out as soon as it is known.
 int PlayBatch(const std::string& file, const Run& defaults) {
     std::string error;
-    const auto text = engine::ReadTextFile(file, &error);
+    const auto text = engine::ReadTextFile(file, &error, base::kScriptBytes);
     if (!text) return Fail(2, "batch " + file + ": cannot be read: " + error);
     std::istringstream lines(*text);
     std::string line;
@@ -214,6 +216,7 @@ int PlayBatch(const std::string& file, const Run& defaults) {
         }
         auto states = nlohmann::ordered_json::array();
         std::string failure;
+        const int failedSavesBefore = SaveLoadSystem::FailedSaves();
         for (const ScenarioCommand& c : *commands) {
             if (c.kind == ScenarioCommand::Kind::State) {
                 states.push_back(scenario->State());
@@ -224,6 +227,9 @@ int PlayBatch(const std::string& file, const Run& defaults) {
         }
         result["outcome"] = scenario->Outcome();
         result["states"] = std::move(states);
+        // A scenario whose progress was not stored did not do what it reports.
+        if (failure.empty() && SaveLoadSystem::FailedSaves() > failedSavesBefore)
+            failure = "a save point failed to write the save file (see spire.log)";
         finish(failure.empty() ? 0 : 1, failure);
     }
     return allDone ? 0 : 1;
@@ -261,5 +267,9 @@ int main(int argc, char** argv) {
         }
     }
     std::cout.flush();
+    // A run whose progress was not stored did not do what it reports.
+    if (const int failed = SaveLoadSystem::FailedSaves())
+        return Fail(1,
+                    std::to_string(failed) + " save point(s) failed to write the save file (see spire.log)");
     return 0;
 }

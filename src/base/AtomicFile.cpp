@@ -1,5 +1,6 @@
 #include "base/AtomicFile.h"
 
+#include "base/OutsideData.h"
 #include "base/StorageSync.h"
 
 #include <atomic>
@@ -58,7 +59,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std:
                          std::string* error) {
     std::filesystem::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
-    std::string tmpl = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+    std::string tmpl = base::TemporaryTemplateFor(path);
     int fd = ::mkstemp(tmpl.data());
     if (fd < 0) {
         SetError(error, path, "cannot create a temporary file", errno);
@@ -104,37 +105,15 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view tex
 }
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path, std::string* error,
-                                                       bool* missing) {
-    if (missing) *missing = false;
-    int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) {
-        if (missing) *missing = errno == ENOENT;
-        SetError(error, path, "cannot open", errno);
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            SetError(error, path, "read failed", err);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    }
-    ::close(fd);
-    return bytes;
+                                                       std::size_t maxBytes, ReadFailure* failure) {
+    auto text = ReadFileBounded(path, maxBytes, error, failure);
+    if (!text) return std::nullopt;
+    return std::vector<std::uint8_t>(text->begin(), text->end());
 }
 
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::string* error,
-                                        bool* missing) {
-    auto bytes = ReadWholeFile(path, error, missing);
-    if (!bytes) return std::nullopt;
-    return std::string(bytes->begin(), bytes->end());
+                                        std::size_t maxBytes, ReadFailure* failure) {
+    return ReadFileBounded(path, maxBytes, error, failure);
 }
 
 } // namespace base

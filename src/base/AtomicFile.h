@@ -3,6 +3,8 @@
 // reaches every file the game and its stand-ins keep). A write goes to a temporary file in the same folder,
 // is flushed to disk and renamed over the target, and the folder is flushed too, so a crash or a full disk
 // mid-write never destroys the previous file.
+#include "base/OutsideData.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -28,11 +30,18 @@ bool AppendToFile(const std::filesystem::path& path, std::string_view text, std:
 /// for the process, and nobody needs them to survive a power cut.
 void SetFlushToDisk(bool on);
 
-/// Reads a whole file. Empty when it cannot be read; `error` then names the path and the fault, and
-/// `missing` tells a file that does not exist apart from one that cannot be read.
+/// Bound of a read that names none: for our own output files read back by tools and tests. Readers of
+/// outside data pass the bound of their format (base/OutsideData.h).
+inline constexpr std::size_t kAnyFileBytes = 64u << 20;
+
+/// Reads a whole regular file of at most `maxBytes` (ReadFileBounded). Empty when it cannot be read;
+/// `error` then names the path and the fault, and `failure` tells why (a file that does not exist apart
+/// from one that cannot be read, one in the way that is not a file, one too large for its kind).
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path,
-                                                       std::string* error = nullptr, bool* missing = nullptr);
+                                                       std::string* error = nullptr,
+                                                       std::size_t maxBytes = kAnyFileBytes,
+                                                       ReadFailure* failure = nullptr);
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::string* error = nullptr,
-                                        bool* missing = nullptr);
+                                        std::size_t maxBytes = kAnyFileBytes, ReadFailure* failure = nullptr);
 
 } // namespace base

@@ -1,6 +1,6 @@
 #pragma once
 // Local analytics: every call becomes one JSON line in "analytics.jsonl" in the data directory, in call
-// order, with names and typed values exactly as given, and is kept in memory for tests and tools:
+// order, with names and typed values exactly as given (see JsonLinesLog for numbering and rotation):
 //   {"seq":1,"type":"dependency_check","result":"Available"}
 //   {"seq":2,"type":"event","name":"level_start","params":[{"name":"level","type":"string","value":"005"}]}
 //   {"seq":3,"type":"user_property","name":"level","value":"5"}
@@ -23,7 +23,7 @@ class LocalAnalytics final : public Analytics {
     void LogAppOpen() override;
     void SetUserProperty(std::string_view name, std::string_view value) override;
 
-    /// Every line written so far in this run.
+    /// Every line written so far in this run (read back from the file).
     std::vector<std::string> Lines() const { return log.Lines(); }
     void SetListener(JsonLinesLog::Listener listener) { log.SetListener(std::move(listener)); }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Local attribution: each call becomes one JSON line in "attribution.jsonl" in the data directory, and
-// is kept in memory. Parameters are written as an object in the order given:
+// read back from it for tests (see JsonLinesLog). Parameters are written as an object in the order given:
 //   {"seq":4,"type":"event","name":"af_level_achieved","params":{"af_level":"5","af_score":"120"}}
 // The developer key is written masked only. Safe to call from any thread.
 #include "sdk/Attribution.h"

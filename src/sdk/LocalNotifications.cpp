@@ -2,6 +2,8 @@
 
 #include "sdk/SdkFiles.h"
 
+#include "base/OutsideData.h"
+
 #include <algorithm>
 #include <array>
 #include <ctime>
@@ -52,7 +54,7 @@ int LocalNotifications::Schedule(const Notification& notification, const std::st
                     "notifications: channel \"" + channelId + "\" is not registered; nothing scheduled");
         return 0;
     }
-    entries.push_back(Entry{nextId++, channelId, notification});
+    entries.push_back(Entry{TakeNextId(), channelId, notification});
     context.Log(LogLevel::Info, "notifications: \"" + notification.title + "\" scheduled for " +
                                     UtcText(notification.fireTime) + " (id " +
                                     std::to_string(entries.back().id) + ")");
@@ -107,48 +109,92 @@ void LocalNotifications::Save() {
 
 void LocalNotifications::Load() {
     std::string error;
-    bool missing = false;
-    auto text = ReadTextFile(file, &error, &missing);
-    if (!text) {
-        if (!missing) context.Log(LogLevel::Error, "notifications: " + error);
+    base::ReadFailure failure = base::ReadFailure::None;
+    auto root = base::ReadJsonFile(file, base::kSettingsBytes, &error, &failure);
+    if (!root) {
+        if (failure == base::ReadFailure::Missing) return;
+        const bool content = failure == base::ReadFailure::None || failure == base::ReadFailure::TooLarge;
+        context.Log(LogLevel::Error, std::string("notifications: ") + (content ? "malformed: " : "") + error +
+                                         "; starting with no notifications");
         return;
     }
-    auto fail = [&](const std::string& fault) {
-        context.Log(LogLevel::Error, "notifications: " + file.string() + " is malformed: " + fault +
-                                         "; starting with no notifications");
-        channels.clear();
-        entries.clear();
-        nextId = 1;
-    };
-    auto root = nlohmann::json::parse(*text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) return fail("not a JSON object");
-    try {
-        for (const auto& c : root.value("channels", nlohmann::json::array())) {
-            NotificationChannel channel{c.at("id").get<std::string>(), c.value("name", ""),
-                                        c.value("description", ""), NotificationImportance::Default};
-            auto importance = c.value("importance", std::string("default"));
-            auto found = std::find(kImportanceNames.begin(), kImportanceNames.end(), importance);
-            if (found == kImportanceNames.end())
-                return fail("channel \"" + channel.id + "\": unknown importance");
-            channel.importance = static_cast<NotificationImportance>(found - kImportanceNames.begin());
-            channels.push_back(std::move(channel));
+    std::vector<NotificationChannel> readChannels;
+    std::vector<Entry> readEntries;
+    int readNextId = 1;
+    const bool ok = base::Guarded(file.string(), &error, [&] {
+        base::ReadObject(*root, "");
+        if (const auto* list = base::Member(*root, "channels")) {
+            base::ReadArray(*list, "channels");
+            for (std::size_t i = 0; i < list->size(); ++i) {
+                const std::string where = base::Item("channels", i);
+                const auto& c = base::ReadObject((*list)[i], where);
+                const auto text = [&](const char* key) -> std::string {
+                    const auto* v = base::Member(c, key);
+                    return v ? base::ReadText(*v, base::Child(where, key)) : std::string();
+                };
+                const auto* id = base::Member(c, "id");
+                if (!id) base::Refuse(where, "has no id");
+                NotificationChannel channel{base::ReadText(*id, base::Child(where, "id")), text("name"),
+                                            text("description"), NotificationImportance::Default};
+                if (const auto* v = base::Member(c, "importance")) {
+                    const std::string& importance = base::ReadText(*v, base::Child(where, "importance"));
+                    auto found = std::find(kImportanceNames.begin(), kImportanceNames.end(), importance);
+                    if (found == kImportanceNames.end())
+                        base::Refuse(base::Child(where, "importance"),
+                                     "unknown importance \"" + importance + "\"");
+                    channel.importance =
+                        static_cast<NotificationImportance>(found - kImportanceNames.begin());
+                }
+                readChannels.push_back(std::move(channel));
+            }
         }
         int highest = 0;
-        for (const auto& n : root.value("notifications", nlohmann::json::array())) {
-            Entry e;
-            e.id = n.at("id").get<int>();
-            e.channelId = n.at("channel").get<std::string>();
-            e.notification =
-                Notification{n.value("title", ""), n.value("text", ""), n.value("small_icon", ""),
-                             n.value("large_icon", ""), n.at("fire_time").get<std::int64_t>()};
-            highest = std::max(highest, e.id);
-            entries.push_back(std::move(e));
+        if (const auto* list = base::Member(*root, "notifications")) {
+            base::ReadArray(*list, "notifications");
+            for (std::size_t i = 0; i < list->size(); ++i) {
+                const std::string where = base::Item("notifications", i);
+                const auto& n = base::ReadObject((*list)[i], where);
+                const auto required = [&](const char* key) -> const nlohmann::json& {
+                    const auto* v = base::Member(n, key);
+                    if (!v) base::Refuse(where, std::string("has no ") + key);
+                    return *v;
+                };
+                const auto text = [&](const char* key) -> std::string {
+                    const auto* v = base::Member(n, key);
+                    return v ? base::ReadText(*v, base::Child(where, key)) : std::string();
+                };
+                Entry e;
+                e.id = base::ReadInt<int>(required("id"), base::Child(where, "id"), 1, kMaxId);
+                e.channelId = base::ReadText(required("channel"), base::Child(where, "channel"));
+                e.notification = Notification{
+                    text("title"), text("text"), text("small_icon"), text("large_icon"),
+                    base::ReadInt<std::int64_t>(required("fire_time"), base::Child(where, "fire_time"),
+                                                kEarliestFireTime, kLatestFireTime)};
+                highest = std::max(highest, e.id);
+                readEntries.push_back(std::move(e));
+            }
         }
+        if (const auto* v = base::Member(*root, "next_id"))
+            readNextId = base::ReadInt<int>(*v, "next_id", 1, kMaxId);
         // Never hand out an id that a pending notification still has, whatever the file says.
-        nextId = std::max(root.value("next_id", 1), highest + 1);
-    } catch (const nlohmann::json::exception& e) {
-        fail(e.what());
+        readNextId = std::max(readNextId, highest + 1);
+    });
+    if (!ok) {
+        context.Log(LogLevel::Error,
+                    "notifications: malformed: " + error + "; starting with no notifications");
+        return;
     }
+    channels = std::move(readChannels);
+    entries = std::move(readEntries);
+    nextId = readNextId;
+}
+
+int LocalNotifications::TakeNextId() {
+    // Ids count up to kMaxId, then start again at the lowest one that no pending notification holds.
+    if (nextId > kMaxId) nextId = 1;
+    while (std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == nextId; }))
+        nextId = nextId >= kMaxId ? 1 : nextId + 1;
+    return nextId++;
 }
 
 } // namespace sdk

@@ -18,7 +18,15 @@ class LocalNotifications final : public Notifications {
         Notification notification;
     };
 
-    /// Reads what an earlier run left; a malformed file is reported and the state starts empty.
+    /// Ids run from 1 to kMaxId, then start again at the lowest free one.
+    static constexpr int kMaxId = 1'000'000'000;
+    /// Fire times a file may hold, in seconds since 1970: the years 0 to 9999, which every clock and
+    /// calendar conversion handles.
+    static constexpr std::int64_t kEarliestFireTime = -62'167'219'200;
+    static constexpr std::int64_t kLatestFireTime = 253'402'300'799;
+
+    /// Reads what an earlier run left; a malformed file (or one holding values beyond the ranges above) is
+    /// reported with the place and the fault, and the state starts empty.
     explicit LocalNotifications(Context context);
 
     void RegisterChannel(const NotificationChannel& channel) override;
@@ -36,6 +44,7 @@ class LocalNotifications final : public Notifications {
     std::int64_t NowSeconds() const;
     void Load();
     void Save();
+    int TakeNextId();
 
     Context context;
     std::filesystem::path file;

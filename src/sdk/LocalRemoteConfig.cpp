@@ -19,7 +19,7 @@ struct FileValues {
 FileValues ReadValues(const std::filesystem::path& file) {
     FileValues out;
     std::string error;
-    auto text = ReadTextFile(file, &error);
+    auto text = ReadTextFile(file, base::kSettingsBytes, &error);
     if (!text) {
         out.error = error;
         return out;

@@ -17,7 +17,16 @@ inline bool WriteTextFileAtomically(const std::filesystem::path& path, std::stri
     return base::WriteFileAtomically(path, text, error);
 }
 
+/// The whole regular file of at most `maxBytes`, or empty with `error` (naming the path and the fault).
+/// `missing` tells a file that does not exist apart from one that cannot be read.
+inline std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::size_t maxBytes,
+                                               std::string* error, bool* missing = nullptr) {
+    base::ReadFailure failure = base::ReadFailure::None;
+    auto text = base::ReadFileBounded(path, maxBytes, error, &failure);
+    if (missing) *missing = failure == base::ReadFailure::Missing;
+    return text;
+}
+
 using base::AppendToFile;
-using base::ReadTextFile;
 
 } // namespace sdk

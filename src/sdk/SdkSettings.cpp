@@ -309,7 +309,7 @@ SdkSettings LoadSdkSettings(const std::filesystem::path& dataDirectory,
     const std::filesystem::path path = configFile ? *configFile : dataDirectory / "sdk.json";
     std::string error;
     bool missing = false;
-    auto text = ReadTextFile(path, &error, &missing);
+    auto text = ReadTextFile(path, base::kSettingsBytes, &error, &missing);
     if (!text) {
         if (missing && !configFile)
             Report(logger, LogLevel::Info,

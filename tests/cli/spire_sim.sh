@@ -226,6 +226,17 @@ expect_exit 2 "rowDatas[0].slotDatas[0].characterType: 99 is outside 0..13" -- \
     "$sim" --level-file "$work/kind.json" state
 expect_exit 2 "level record $work/missing.json: cannot be read" -- \
     "$sim" --level-file "$work/missing.json" state
+# A number beyond a double, or an integer beyond what the field holds: refused, never an abort.
+echo '{"rowDatas": [{"slotDatas": [{"X": 0, "characterType": 1, "damage": 1e400}]}]}' >"$work/huge.json"
+expect_exit 2 "level record $work/huge.json: not valid JSON: number overflow" -- \
+    "$sim" --level-file "$work/huge.json" state
+echo '{"rowDatas": [{"slotDatas": [{"X": 0, "characterType": 1, "startYOffset": 2147483647}]}]}' >"$work/high.json"
+expect_exit 2 "startYOffset: 2147483647 is outside -1000..1000" -- "$sim" --level-file "$work/high.json" state
+
+# A save point that fails to write makes the run fail: a folder stands where the save file goes.
+mkdir -p "$work/nosave/player_data.tvt"
+expect_exit 1 "save point(s) failed to write" -- "$sim" --data-dir "$work/nosave" --level 0 drag 0 11 state
+grep -q '"outcome":"won"' "$work/out" || fail "the won level's state was not printed before the failure"
 
 [ "$failures" -eq 0 ] && echo "spire_sim: all checks passed"
 exit "$failures"

@@ -140,6 +140,8 @@ TEST(AnimJson, ReportsWhereAFileIsWrong) {
          "skins[0].attachments.hand.fist: needs \"width\" and \"height\""},
         {[](Json& j) { j["skins"][1]["name"] = "default"; }, "skin \"default\" is defined twice"},
         {[](Json& j) { j["events"]["hit"]["int"] = 1.5; }, "events.hit.int: must be a whole number"},
+        // 2^64-1 used to be read as -1.
+        {[](Json& j) { j["events"]["hit"]["int"] = UINT64_MAX; }, "events.hit.int: is out of range"},
         {[](Json& j) { j["animations"]["attack"]["bones"]["leg"] = Json::object(); },
          "animations.attack.bones.leg: no bone named \"leg\""},
         {[](Json& j) { j["animations"]["attack"]["bones"]["arm"]["rotate"][0]["time"] = 0.5; },

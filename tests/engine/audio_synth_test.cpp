@@ -94,6 +94,9 @@ TEST(Synth, MalformedPatchesNameTheField) {
     const Case cases[] = {
         {"{", "not valid JSON"},
         {R"({"tones": []})", "patch.type"},
+        // Beyond float range: used to be converted (undefined) before the range check.
+        {R"({"type": "effect", "tones": [{"wave": "sine", "freq": 1e300}]})", "patch.tones[0].freq"},
+        {R"({"type": "effect", "tones": [{"wave": "sine", "freq": 1e400}]})", "not valid JSON"},
         {R"({"type": "effect"})", "patch.tones"},
         {R"({"type": "effect", "tones": [{"wave": "sine", "freq": 440, "volum": 0.4}]})",
          "unknown key \"volum\""},

@@ -54,7 +54,10 @@ TEST(InputScript, ABadLineIsAnErrorNamingIt) {
         {"drag 1 2 3 4 nan\n", "s.txt:1: 'nan' is not a number (expected drag X1 Y1 X2 Y2 SECONDS)"},
         {"tap-node\n", "s.txt:1: expected tap-node NAME"},
         {"screenshot   # where?\n", "s.txt:1: expected screenshot PATH"},
-        {"expect-scene 1.5\n", "s.txt:1: expect-scene needs a build index (a whole number of at least 0)"},
+        {"expect-scene 1.5\n", "s.txt:1: expect-scene needs a build index (a whole number from 0 to 1000)"},
+        // Beyond every integer: converting it to a scene index was undefined.
+        {"expect-scene 1e30\n", "s.txt:1: expect-scene needs a build index (a whole number from 0 to 1000)"},
+        {"wait 1e39\n", "s.txt:1: '1e39' is not a number (expected wait SECONDS)"},
         {"quit now\n", "s.txt:1: expected quit"},
     };
     for (const Case& c : cases) {

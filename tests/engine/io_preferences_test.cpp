@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <limits>
+#include <sys/stat.h>
 
 using engine::Preferences;
 using spire_test::TempDataDirectory;
@@ -89,10 +90,19 @@ TEST(Preferences, NonFiniteFloatsAreRefused) {
 
 TEST(Preferences, ADamagedFileIsLoggedKeptAsideAndTheStoreStartsEmpty) {
     const char* damaged[] = {
-        "{\"music\": 1,",           // cut off mid-write
-        "[1, 2, 3]",                // not an object
-        "{\"music\": [1]}",         // a value of no known kind
-        "{\"music\": 99999999999}", // integer out of range
+        "{\"music\": 1,",                    // cut off mid-write
+        "[1, 2, 3]",                         // not an object
+        "{\"music\": [1]}",                  // a value of no known kind
+        "{\"music\": 99999999999}",          // integer out of range
+        "{\"music\": 18446744073709551615}", // 2^64-1, which a plain conversion reads as -1
+        "{\"music\": 1e400}",                // beyond a double: used to escape as an exception
+        "{\"music\": 1e39}",                 // beyond a float: used to be kept as infinity
+        "{\"music\": "
+        "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+        "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+        "[[[[[[[["
+        "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+        "[[[[[[[[",
         "\x01\x02 binary garbage",
     };
     for (const char* text : damaged) {
@@ -109,6 +119,22 @@ TEST(Preferences, ADamagedFileIsLoggedKeptAsideAndTheStoreStartsEmpty) {
         p.SetInt("music", 0);
         EXPECT_EQ(Preferences().GetInt("music", 5), 0) << text;
     }
+}
+
+TEST(Preferences, AFileThatCannotBeReadIsNeverWrittenOverInThatRun) {
+    // A FIFO stands for any file whose content cannot be read here (a permission, an I/O error): the reader
+    // does not wait on it, and the player's file is left as it is while this run's changes stay in memory.
+    TempDataDirectory dir;
+    const fs::path file = dir.Path() / "prefs.json";
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    engine::LogCapture capture;
+    Preferences p;
+    p.SetInt("music", 0);
+    EXPECT_EQ(p.GetInt("music", 1), 0);
+    EXPECT_TRUE(fs::is_fifo(file));
+    EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"prefs.json"}));
+    EXPECT_TRUE(capture.Contains("not a regular file")) << capture.Text();
+    EXPECT_TRUE(capture.Contains("not saved")) << capture.Text();
 }
 
 TEST(Preferences, OnlyTheLastFewDamagedFilesAreKept) {

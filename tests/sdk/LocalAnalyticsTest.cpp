@@ -84,16 +84,49 @@ TEST(LocalAnalytics, NumberingCarriesOnAcrossRunsAndPastACutLine) {
     EXPECT_EQ(second.Lines(), std::vector<std::string>{lines[3]});
 }
 
-TEST(LocalAnalytics, UnwritableFileIsReportedOnceAndCallsAreStillKept) {
+TEST(LocalAnalytics, UnwritableFileIsReportedOnceAndNothingPilesUpInMemory) {
     sdktest::Harness h;
     auto context = h.Context();
     context.dataDirectory = h.dir.path / "missing-folder";
     sdk::LocalAnalytics analytics(context, sdk::SdkSettings::Defaults());
     analytics.LogEvent("level_start");
     analytics.LogEvent("level_complete");
-    EXPECT_EQ(analytics.Lines().size(), 2u);
+    EXPECT_TRUE(analytics.Lines().empty());
     EXPECT_EQ(h.log.Count(sdk::LogLevel::Error), 1);
     EXPECT_TRUE(h.log.Has(sdk::LogLevel::Error, {"analytics.jsonl"}));
+}
+
+TEST(JsonLinesLog, AFileEndingBeyondTheNumberRangeIsSetAsideAndNumberingStartsAgain) {
+    // A last "seq" of INT64_MAX used to overflow at the next event; 2^64-1 used to read as -1.
+    for (const char* last : {R"({"seq":9223372036854775807})", R"({"seq":18446744073709551615})",
+                             R"({"seq":-4})", R"({"seq":9007199254740992})"}) {
+        sdktest::Harness h;
+        h.dir.Write("analytics.jsonl", std::string(R"({"seq":1})") + "\n" + last + "\n");
+        sdk::JsonLinesLog log(h.dir.path / "analytics.jsonl", h.Context().logger);
+        EXPECT_EQ(log.Append({{"type", "event"}}), 1) << last;
+        EXPECT_EQ(h.dir.ReadLines("analytics.jsonl"),
+                  std::vector<std::string>{R"({"seq":1,"type":"event"})"});
+        EXPECT_EQ(h.dir.ReadLines("analytics.jsonl.1").back(), last);
+        EXPECT_TRUE(h.log.Has(sdk::LogLevel::Warning, {"analytics.jsonl", "outside"})) << last;
+    }
+}
+
+TEST(JsonLinesLog, TheFileIsRotatedPastItsBoundAndTheNumberingCarriesOn) {
+    sdktest::Harness h;
+    const auto file = h.dir.path / "attribution.jsonl";
+    sdk::JsonLinesLog log(file, h.Context().logger, 100);
+    for (int i = 0; i < 12; ++i)
+        log.Append({{"event", "af_level_achieved"}});
+    const auto current = h.dir.ReadLines("attribution.jsonl");
+    const auto aside = h.dir.ReadLines("attribution.jsonl.1");
+    ASSERT_FALSE(current.empty());
+    ASSERT_FALSE(aside.empty());
+    EXPECT_LE(std::filesystem::file_size(file), 100u + current.back().size() + 1);
+    EXPECT_EQ(current.back(), R"({"seq":12,"event":"af_level_achieved"})");
+    // Each file holds an unbroken run of numbers, the new one starting where the old one stopped.
+    const auto seqOf = [](const std::string& line) { return nlohmann::json::parse(line)["seq"].get<int>(); };
+    EXPECT_EQ(seqOf(current.front()), seqOf(aside.back()) + 1);
+    EXPECT_EQ(log.Lines(), current);
 }
 
 TEST(LocalAttribution, ParametersStayWithTheirOwnEventInTheGivenOrder) {

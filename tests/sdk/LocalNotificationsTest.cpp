@@ -83,8 +83,14 @@ TEST(LocalNotifications, PendingNotificationsSurviveARestart) {
 }
 
 TEST(LocalNotifications, MalformedFileIsReportedAndStartsEmpty) {
-    for (const char* text : {"{not json", R"({"notifications": [{"id": 1}]})",
-                             R"({"channels": [{"id": "c", "importance": "loud"}]})"}) {
+    for (const char* text :
+         {"{not json", R"({"notifications": [{"id": 1}]})",
+          R"({"channels": [{"id": "c", "importance": "loud"}]})",
+          // Beyond the ranges of ids and times: these used to overflow or convert out of range.
+          R"({"notifications": [{"id": 2147483647, "channel": "c", "fire_time": 0}]})",
+          R"({"notifications": [{"id": 1, "channel": "c", "fire_time": 1e300}]})",
+          R"({"notifications": [{"id": 1, "channel": "c", "fire_time": 18446744073709551615}]})",
+          R"({"next_id": 18446744073709551615})", R"({"next_id": 1e400})"}) {
         SCOPED_TRACE(text);
         sdktest::Harness h;
         h.dir.Write("notifications.json", text);
@@ -93,6 +99,15 @@ TEST(LocalNotifications, MalformedFileIsReportedAndStartsEmpty) {
         EXPECT_TRUE(notes.Channels().empty());
         EXPECT_TRUE(h.log.Has(sdk::LogLevel::Error, {"notifications.json", "malformed"}));
     }
+}
+
+TEST(LocalNotifications, IdsStartAgainAtTheLowestFreeOneAfterTheLast) {
+    sdktest::Harness h;
+    h.dir.Write("notifications.json", R"({"next_id": 1000000000, "channels": [{"id": "c"}],
+        "notifications": [{"id": 1, "channel": "c", "fire_time": 4102444800}]})");
+    sdk::LocalNotifications notes(h.Context());
+    EXPECT_EQ(notes.Schedule({"a", "", "", "", 4102444800}, "c"), sdk::LocalNotifications::kMaxId);
+    EXPECT_EQ(notes.Schedule({"b", "", "", "", 4102444800}, "c"), 2); // 1 is still pending
 }
 
 } // namespace

@@ -74,9 +74,10 @@ int Integer(const Json& object, const char* key, int fallback, const std::string
     const Json* value = Member(object, key);
     if (!value) return fallback;
     if (!value->is_number_integer()) Fail(Child(where, key), "must be a whole number");
-    const auto v = value->get<long long>();
-    if (v < INT32_MIN || v > INT32_MAX) Fail(Child(where, key), "is out of range");
-    return int(v);
+    // 2^64-1 and the like are refused, never wrapped round to a small or negative number.
+    const auto v = base::ExactInt<int>(*value);
+    if (!v) Fail(Child(where, key), "is out of range");
+    return *v;
 }
 
 std::string Text(const Json& object, const char* key, const std::string& fallback, const std::string& where) {
@@ -466,10 +467,10 @@ class Reader {
             c.cy2 = Number(key, "c4", 1.0f, where);
         } else if (curve->is_array() && curve->size() == 4 &&
                    std::all_of(curve->begin(), curve->end(), [](const Json& v) { return v.is_number(); })) {
-            c.cx1 = (*curve)[0].get<float>();
-            c.cy1 = (*curve)[1].get<float>();
-            c.cx2 = (*curve)[2].get<float>();
-            c.cy2 = (*curve)[3].get<float>();
+            c.cx1 = base::ReadFloat((*curve)[0], Item(Child(where, "curve"), 0), -1e9f, 1e9f);
+            c.cy1 = base::ReadFloat((*curve)[1], Item(Child(where, "curve"), 1), -1e9f, 1e9f);
+            c.cx2 = base::ReadFloat((*curve)[2], Item(Child(where, "curve"), 2), -1e9f, 1e9f);
+            c.cy2 = base::ReadFloat((*curve)[3], Item(Child(where, "curve"), 3), -1e9f, 1e9f);
         } else {
             Fail(at, "must be \"stepped\", \"linear\" or a number");
         }
@@ -515,7 +516,7 @@ std::shared_ptr<const SkeletonData> SkeletonJson::Parse(std::string_view text, s
     auto data = std::make_shared<SkeletonData>();
     data->source = std::string(source);
     try {
-        const Json root = Json::parse(text.begin(), text.end());
+        const Json root = base::ParseJson(text);
         Reader(*data).Read(root);
     } catch (const Json::parse_error& e) {
         if (error) *error = data->source + ": not valid JSON: " + e.what();
@@ -527,13 +528,20 @@ std::shared_ptr<const SkeletonData> SkeletonJson::Parse(std::string_view text, s
         if (error)
             *error = data->source + ": " + (fault.where.empty() ? "" : fault.where + ": ") + fault.what;
         return nullptr;
+    } catch (const base::DataFault& fault) {
+        if (error)
+            *error = data->source + ": " + (fault.where.empty() ? "" : fault.where + ": ") + fault.what_;
+        return nullptr;
+    } catch (const std::exception& e) {
+        if (error) *error = data->source + ": " + e.what();
+        return nullptr;
     }
     return data;
 }
 
 std::shared_ptr<const SkeletonData> SkeletonJson::Load(const std::filesystem::path& path,
                                                        std::string* error) {
-    const auto text = ReadTextFile(path, error);
+    const auto text = ReadTextFile(path, error, base::kSkeletonBytes);
     if (!text) return nullptr;
     return Parse(*text, path.string(), error);
 }

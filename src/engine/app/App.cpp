@@ -107,6 +107,7 @@ std::unique_ptr<App> App::Create(const LaunchOptions& options, const SceneRegist
 
     if (!DataDirectory::Use(DataDirectory::Resolve(options.dataDir), &error)) return nullptr;
     if (!Log::UseDataDirectory()) Log::Warning("cannot write spire.log in " + DataDirectory::Path().string());
+    DataDirectory::RemoveInterruptedWrites();
 
     std::optional<Script> script;
     if (options.script) {

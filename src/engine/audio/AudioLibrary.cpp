@@ -42,7 +42,7 @@ int AudioLibrary::LoadFolder(const std::filesystem::path& folder, std::vector<st
     std::vector<Job> jobs;
     for (const auto& path : files) {
         std::string error;
-        const auto text = ReadTextFile(path, &error);
+        const auto text = ReadTextFile(path, &error, base::kSoundPatchBytes);
         std::optional<Patch> patch;
         if (text) patch = ParsePatch(*text, path.stem().string(), &error);
         if (patch) {

@@ -1,5 +1,7 @@
 #include "engine/audio/Synth.h"
 
+#include "base/OutsideData.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -84,13 +86,14 @@ float Number(const json& object, const std::string& where, const char* key, floa
     const auto it = object.find(key);
     if (it == object.end()) return fallback;
     if (!it->is_number()) throw PatchFault{where + "." + key, "must be a number"};
-    const float v = it->get<float>();
+    // Compared as a double: a value beyond float range must not be converted before it is refused.
+    const double v = it->get<double>();
     if (!(v >= low && v <= high)) {
         std::ostringstream range;
         range << "must be between " << low << " and " << high;
         throw PatchFault{where + "." + key, range.str()};
     }
-    return v;
+    return static_cast<float>(v);
 }
 
 Wave ParseWave(const json& object, const std::string& where) {
@@ -304,11 +307,13 @@ void AddNote(std::vector<float>& out, bool wrap, int sampleRate, const Voicing& 
 
 std::optional<Patch> ParsePatch(std::string_view text, std::string_view source, std::string* error) {
     try {
-        return ParsePatchJson(json::parse(text));
+        return ParsePatchJson(base::ParseJson(text));
     } catch (const PatchFault& f) {
         if (error) *error = std::string(source) + ": " + f.where + " " + f.what;
-    } catch (const json::exception& e) {
-        if (error) *error = std::string(source) + ": not valid JSON (" + e.what() + ")";
+    } catch (const base::DataFault& f) {
+        if (error) *error = std::string(source) + ": " + f.what_;
+    } catch (const std::exception& e) {
+        if (error) *error = std::string(source) + ": " + e.what();
     }
     return std::nullopt;
 }

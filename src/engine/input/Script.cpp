@@ -97,8 +97,11 @@ std::optional<Script> ParseScript(const std::string& text, const std::string& so
             if (cmd.numbers[4] < 0) return fail("drag needs a time of at least 0 seconds");
             break;
         case ScriptCommand::Kind::ExpectScene:
-            if (cmd.numbers[0] < 0 || cmd.numbers[0] != std::floor(cmd.numbers[0]))
-                return fail("expect-scene needs a build index (a whole number of at least 0)");
+            // Checked here so that the runner's conversion to an integer always holds the number.
+            if (cmd.numbers[0] < 0 || cmd.numbers[0] > kMaxSceneIndex ||
+                cmd.numbers[0] != std::floor(cmd.numbers[0]))
+                return fail("expect-scene needs a build index (a whole number from 0 to " +
+                            std::to_string(kMaxSceneIndex) + ")");
             break;
         default:
             break;
@@ -109,7 +112,7 @@ std::optional<Script> ParseScript(const std::string& text, const std::string& so
 }
 
 std::optional<Script> LoadScript(const std::filesystem::path& path, std::string& error) {
-    auto text = ReadTextFile(path, &error);
+    auto text = ReadTextFile(path, &error, base::kScriptBytes);
     if (!text) return std::nullopt;
     return ParseScript(*text, path.string(), error);
 }

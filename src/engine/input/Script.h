@@ -18,6 +18,9 @@
 
 namespace engine {
 
+/// The highest build index `expect-scene` accepts.
+inline constexpr int kMaxSceneIndex = 1000;
+
 struct ScriptCommand {
     enum class Kind { Wait, Tap, Drag, TapNode, Key, Screenshot, ExpectNode, ExpectScene, Quit };
     Kind kind = Kind::Quit;

@@ -5,6 +5,7 @@
 
 namespace engine {
 
+using base::kAnyFileBytes;
 using base::ReadTextFile;
 using base::ReadWholeFile;
 using base::SetFlushToDisk;

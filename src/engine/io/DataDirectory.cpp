@@ -1,5 +1,8 @@
 #include "engine/io/DataDirectory.h"
 
+#include "base/OutsideData.h"
+#include "engine/io/Log.h"
+
 #include <cstdlib>
 #include <system_error>
 
@@ -34,6 +37,16 @@ bool DataDirectory::Use(const std::filesystem::path& dir, std::string* error) {
 
 const std::filesystem::path& DataDirectory::Path() {
     return current();
+}
+
+} // namespace engine
+
+namespace engine {
+
+void DataDirectory::RemoveInterruptedWrites() {
+    if (current().empty()) return;
+    for (const std::string& name : base::RemoveInterruptedWrites(current()))
+        Log::Info("removed " + name + ", left by a write that was interrupted");
 }
 
 } // namespace engine

@@ -14,6 +14,9 @@ class DataDirectory {
     static std::filesystem::path Resolve(const std::optional<std::filesystem::path>& explicitDir);
     /// Makes `dir` the data directory, creating it when missing. False (with `error`) when it cannot be made.
     static bool Use(const std::filesystem::path& dir, std::string* error = nullptr);
+    /// Removes what writes interrupted by a crash or a kill left in the folder (temporary files of our own
+    /// atomic writes only), logging each. Called at start, before anything writes there.
+    static void RemoveInterruptedWrites();
     /// The folder in use. Empty until `Use` succeeded.
     static const std::filesystem::path& Path();
 };

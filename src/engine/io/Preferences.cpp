@@ -1,5 +1,6 @@
 #include "engine/io/Preferences.h"
 
+#include "base/OutsideData.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/DataDirectory.h"
 #include "engine/io/Log.h"
@@ -30,44 +31,40 @@ void Preferences::EnsureLoaded() {
 }
 
 void Preferences::Load() {
-    std::error_code ec;
-    if (!std::filesystem::exists(file_, ec)) return; // first start
     std::string error;
-    auto text = ReadTextFile(file_, &error);
+    base::ReadFailure failure = base::ReadFailure::None;
+    auto text = ReadTextFile(file_, &error, base::kSettingsBytes, &failure);
     if (!text) {
-        // Unreadable is not damaged: leave the file alone, start empty, and let the next change replace it.
-        Log::Error("cannot read preferences: " + error);
-        return;
-    }
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
-        SetAside(std::string("not valid JSON: ") + e.what());
-        return;
-    }
-    if (!doc.is_object()) {
-        SetAside("the top level is not an object");
+        if (failure == base::ReadFailure::Missing) return; // first start
+        if (failure == base::ReadFailure::TooLarge) return SetAside(error);
+        // Unreadable is not damaged: the player's switches may all be in there. Leave the file alone and
+        // keep this run's changes in memory, so that no change of this run replaces it.
+        readOnly_ = true;
+        Log::Error("cannot read preferences: " + error + "; changes in this run are not saved");
         return;
     }
     std::map<std::string, Value> values;
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
-        const nlohmann::json& v = it.value();
-        if (v.is_number_integer()) {
-            auto n = v.get<long long>();
-            if (n < INT32_MIN || n > INT32_MAX) {
-                SetAside("the integer of key \"" + it.key() + "\" is out of range");
-                return;
-            }
-            values[it.key()] = static_cast<int>(n);
-        } else if (v.is_number_float()) {
-            values[it.key()] = static_cast<float>(v.get<double>());
-        } else if (v.is_string()) {
-            values[it.key()] = v.get<std::string>();
-        } else {
-            SetAside("key \"" + it.key() + "\" holds neither a number nor a text");
-            return;
+    std::string fault;
+    const bool ok = base::Guarded("", &fault, [&] {
+        const nlohmann::json doc = base::ParseJson(*text);
+        base::ReadObject(doc, "");
+        for (auto it = doc.begin(); it != doc.end(); ++it) {
+            const nlohmann::json& v = it.value();
+            const std::string where = "key \"" + it.key() + "\"";
+            if (v.is_number_integer())
+                values[it.key()] = base::ReadInt<int>(v, where);
+            else if (v.is_number_float())
+                values[it.key()] = base::ReadFloat(v, where); // beyond float range is refused, not infinite
+            else if (v.is_string())
+                values[it.key()] = v.get<std::string>();
+            else
+                base::Refuse(where, "holds neither a number nor a text");
         }
+    });
+    if (!ok) {
+        // Guarded puts ": " before the place; the file itself is named by SetAside.
+        SetAside(fault.starts_with(": ") ? fault.substr(2) : fault);
+        return;
     }
     values_ = std::move(values);
 }
@@ -108,7 +105,7 @@ void Preferences::SetAside(const std::string& fault) {
 }
 
 void Preferences::Save() {
-    if (file_.empty()) return;
+    if (file_.empty() || readOnly_) return;
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : values_) {
         if (auto* i = std::get_if<int>(&value))

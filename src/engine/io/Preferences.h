@@ -3,7 +3,9 @@
 // by key, kept in one small JSON file, "prefs.json" in the data directory. Every change is written at
 // once, atomically, so a crash never loses or half-writes the store. A damaged file is logged with its
 // path and the fault, kept aside as "prefs.json.damaged-<n>" (the last few are kept), and the store
-// starts empty. A key holds one kind of value; setting another kind replaces it.
+// starts empty. A file that exists but cannot be read (permissions, an I/O error) is not damaged: it is
+// left as it is and the store keeps this run's changes in memory only, so nothing the player set is lost.
+// A key holds one kind of value; setting another kind replaces it.
 #include <filesystem>
 #include <map>
 #include <string>
@@ -43,6 +45,7 @@ class Preferences {
     std::filesystem::path file_;
     std::map<std::string, Value> values_;
     bool loaded_ = false;
+    bool readOnly_ = false; ///< the file could not be read: it is never written over in this run
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "game/board/LevelData.h"
 
+#include "base/OutsideData.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/Log.h"
 #include "engine/io/Resources.h"
@@ -18,62 +19,14 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Thrown inside the parser only; ParseLevelData turns it into the logged message.
-struct Fault {
-    std::string where;
-    std::string what;
-};
+using base::Refuse;
 
-std::string Describe(const Json& value) {
-    switch (value.type()) {
-    case Json::value_t::null:
-        return "null";
-    case Json::value_t::boolean:
-        return "a boolean";
-    case Json::value_t::string:
-        return "a string";
-    case Json::value_t::array:
-        return "an array";
-    case Json::value_t::object:
-        return "an object";
-    case Json::value_t::number_float:
-        return "the fraction " + value.dump();
-    default:
-        return value.dump();
-    }
-}
-
-int ReadInt(const Json& value, const std::string& where) {
-    if (value.is_number_unsigned()) {
-        auto v = value.get<std::uint64_t>();
-        if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-            throw Fault{where, value.dump() + " does not fit a 32-bit integer"};
-        return static_cast<int>(v);
-    }
-    if (value.is_number_integer()) {
-        auto v = value.get<std::int64_t>();
-        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-            throw Fault{where, value.dump() + " does not fit a 32-bit integer"};
-        return static_cast<int>(v);
-    }
-    throw Fault{where, "expected an integer, found " + Describe(value)};
-}
-
-float ReadFloat(const Json& value, const std::string& where) {
-    if (!value.is_number()) throw Fault{where, "expected a number, found " + Describe(value)};
-    // The game keeps ratios in single precision; a value beyond its range would become infinite.
-    auto v = static_cast<float>(value.get<double>());
-    if (!std::isfinite(v)) throw Fault{where, "expected a finite number, found " + value.dump()};
-    return v;
-}
-
-const Json& ReadArray(const Json& value, const std::string& where) {
-    if (!value.is_array()) throw Fault{where, "expected an array, found " + Describe(value)};
-    return value;
+int ReadInt(const Json& value, const std::string& where, int min, int max) {
+    return base::ReadInt<int>(value, where, min, max);
 }
 
 void CheckObject(const Json& value, const std::string& where) {
-    if (!value.is_object()) throw Fault{where, "expected an object, found " + Describe(value)};
+    base::ReadObject(value, where);
 }
 
 void WarnUnknownKeys(const Json& object, std::initializer_list<std::string_view> known,
@@ -97,18 +50,18 @@ SlotData ReadSlot(const Json& value, std::string_view source, const std::string&
         auto it = value.find(name);
         return it == value.end() ? nullptr : &*it;
     };
-    if (auto* v = field("X")) slot.X = ReadInt(*v, where + ".X");
-    if (auto* v = field("startYOffset")) slot.startYOffset = ReadInt(*v, where + ".startYOffset");
-    if (auto* v = field("characterType")) {
-        int kind = ReadInt(*v, where + ".characterType");
-        if (kind < kFirstEObject || kind > kLastEObject)
-            throw Fault{where + ".characterType", std::to_string(kind) + " is outside 0..13"};
-        slot.characterType = static_cast<EObject>(kind);
-    }
-    if (auto* v = field("Id")) slot.Id = ReadInt(*v, where + ".Id");
-    if (auto* v = field("damage")) slot.damage = ReadInt(*v, where + ".damage");
-    if (auto* v = field("bonusRatio")) slot.bonusRatio = ReadFloat(*v, where + ".bonusRatio");
-    if (auto* v = field("shield")) slot.shield = ReadInt(*v, where + ".shield");
+    using R = LevelRanges;
+    if (auto* v = field("X")) slot.X = ReadInt(*v, where + ".X", -R::kColumn, R::kColumn);
+    if (auto* v = field("startYOffset"))
+        slot.startYOffset = ReadInt(*v, where + ".startYOffset", -R::kOffset, R::kOffset);
+    if (auto* v = field("characterType"))
+        slot.characterType =
+            static_cast<EObject>(ReadInt(*v, where + ".characterType", kFirstEObject, kLastEObject));
+    if (auto* v = field("Id")) slot.Id = ReadInt(*v, where + ".Id", -R::kId, R::kId);
+    if (auto* v = field("damage")) slot.damage = ReadInt(*v, where + ".damage", -R::kPower, R::kPower);
+    if (auto* v = field("bonusRatio"))
+        slot.bonusRatio = base::ReadFloat(*v, where + ".bonusRatio", -R::kRatio, R::kRatio);
+    if (auto* v = field("shield")) slot.shield = ReadInt(*v, where + ".shield", 0, R::kPower);
     return slot;
 }
 
@@ -117,8 +70,8 @@ LevelData ReadLevel(const Json& root, std::string_view source) {
     WarnUnknownKeys(root, {"rowDatas"}, source, "");
     LevelData level;
     auto rows = root.find("rowDatas");
-    if (rows == root.end()) throw Fault{"rowDatas", "the record has no rows"};
-    ReadArray(*rows, "rowDatas");
+    if (rows == root.end()) Refuse("rowDatas", "the record has no rows");
+    base::ReadArray(*rows, "rowDatas");
     for (std::size_t i = 0; i < rows->size(); ++i) {
         const Json& rowJson = (*rows)[i];
         std::string rowWhere = "rowDatas[" + std::to_string(i) + "]";
@@ -126,7 +79,10 @@ LevelData ReadLevel(const Json& root, std::string_view source) {
         WarnUnknownKeys(rowJson, {"slotDatas"}, source, rowWhere);
         RowData row;
         if (auto slots = rowJson.find("slotDatas"); slots != rowJson.end()) {
-            ReadArray(*slots, rowWhere + ".slotDatas");
+            base::ReadArray(*slots, rowWhere + ".slotDatas");
+            if (slots->size() > LevelRanges::kBlocksPerRow)
+                Refuse(rowWhere + ".slotDatas", std::to_string(slots->size()) + " blocks, more than " +
+                                                    std::to_string(LevelRanges::kBlocksPerRow));
             row.slotDatas.reserve(slots->size());
             for (std::size_t j = 0; j < slots->size(); ++j)
                 row.slotDatas.push_back(
@@ -134,32 +90,27 @@ LevelData ReadLevel(const Json& root, std::string_view source) {
         }
         level.rowDatas.push_back(std::move(row));
     }
-    if (level.rowDatas.empty()) throw Fault{"rowDatas", "the record has no rows"};
+    if (level.rowDatas.empty()) Refuse("rowDatas", "the record has no rows");
     // The castle base is placed from the first block of the first row.
-    if (level.rowDatas.front().slotDatas.empty()) throw Fault{"rowDatas[0]", "the first row has no blocks"};
+    if (level.rowDatas.front().slotDatas.empty()) Refuse("rowDatas[0]", "the first row has no blocks");
     int heroes = 0;
     for (const auto& row : level.rowDatas)
         for (const auto& slot : row.slotDatas)
             heroes += slot.characterType == EObject::Player;
-    if (heroes != 1)
-        throw Fault{"rowDatas", "expected exactly one Player block, found " + std::to_string(heroes)};
+    if (heroes != 1) Refuse("rowDatas", "expected exactly one Player block, found " + std::to_string(heroes));
     return level;
 }
 
 } // namespace
 
 std::optional<LevelData> ParseLevelData(std::string_view json, std::string_view source, std::string* error) {
-    std::string message;
-    try {
-        return ReadLevel(Json::parse(json), source);
-    } catch (const Json::parse_error& e) {
-        message = std::string("not valid JSON: ") + e.what();
-    } catch (const Fault& fault) {
-        message = fault.where + ": " + fault.what;
-    }
-    std::string text = "level record " + std::string(source) + ": " + message;
-    engine::Log::Error(text);
-    if (error) *error = std::move(text);
+    std::optional<LevelData> level;
+    std::string fault;
+    if (base::Guarded("level record " + std::string(source), &fault,
+                      [&] { level = ReadLevel(base::ParseJson(json), source); }))
+        return level;
+    engine::Log::Error(fault);
+    if (error) *error = std::move(fault);
     return std::nullopt;
 }
 
@@ -169,7 +120,7 @@ std::optional<LevelData> LoadLevelData(int levelNumber) {
     auto file = engine::Resources::Find(path, ".json");
     if (!file) return std::nullopt;
     std::string error;
-    auto text = engine::ReadTextFile(*file, &error);
+    auto text = engine::ReadTextFile(*file, &error, base::kLevelBytes);
     if (!text) {
         engine::Log::Error("level record " + file->string() + ": " + error);
         return std::nullopt;

@@ -8,6 +8,19 @@
 #include <string_view>
 #include <vector>
 
+/// What a level record may hold. The loader refuses a record beyond these, so that no sum the board or a
+/// fight makes from them (heights, strengths, a power grown over a whole level) comes near the ends of a
+/// 32-bit integer. Real levels stay far inside: columns -1..3, offsets of a few steps, powers below 100.
+struct LevelRanges {
+    static constexpr int kColumn = 1000;       ///< X in -kColumn..kColumn
+    static constexpr int kOffset = 1000;       ///< startYOffset in -kOffset..kOffset steps
+    static constexpr int kId = 1'000'000;      ///< Id in -kId..kId
+    static constexpr int kPower = 1'000'000;   ///< damage in -kPower..kPower, shield in 0..kPower
+    static constexpr float kRatio = 100.0f;    ///< bonusRatio in -kRatio..kRatio (10 000 %)
+    static constexpr std::size_t kRows = 1000; ///< rows of one level
+    static constexpr std::size_t kBlocksPerRow = 1000;
+};
+
 /// One block and its occupant. A default record has every field zero.
 struct SlotData {
     int X = 0;            ///< column; neighbours are columns X-1, X, X+1

@@ -61,7 +61,7 @@ bool PlayerData::AddCoin(std::int32_t amount, bool save) {
 
 void PlayerData::FinishCurrentLevel(bool save) {
     // The last level is found by looking for its asset; the counter itself only has to stay valid.
-    if (values.currentLevelId < std::numeric_limits<std::int32_t>::max()) ++values.currentLevelId;
+    if (values.currentLevelId < kMaxLevelId) ++values.currentLevelId;
     if (save) Save();
 }
 
@@ -101,6 +101,27 @@ void PlayerData::UseDecor(EDecor category, std::int32_t itemId, bool save) {
     if (save) Save();
 }
 
+bool PlayerData::CheckRanges(Values& values, std::string* fault) {
+    if (values.currentLevelId < 0 || values.currentLevelId > kMaxLevelId) {
+        if (fault)
+            *fault = "currentLevelId " + std::to_string(values.currentLevelId) + " is outside 0.." +
+                     std::to_string(kMaxLevelId);
+        return false;
+    }
+    if (values.coin < 0) {
+        // Left as it is, every later reward would be refused without a word.
+        engine::Log::Warning("the saved coin count " + std::to_string(values.coin) +
+                             " is negative; it is now 0");
+        values.coin = 0;
+    }
+    return true;
+}
+
 bool PlayerData::Save() const {
+    if (memoryOnly) {
+        engine::Log::Warning("progress is not saved: the save file could not be read at start");
+        SaveLoadSystem::CountFailedSave();
+        return false;
+    }
     return SaveLoadSystem::Save(*this, SaveKey);
 }

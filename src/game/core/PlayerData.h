@@ -29,6 +29,14 @@ class PlayerData {
         bool operator==(const Values&) const = default;
     };
 
+    /// The highest level number a record may hold. Far beyond any level the game ships, and far enough from
+    /// the end of the integer range that the number shown (plus 1) and every level computed from it stay
+    /// exact. A save beyond it holds nonsense and is refused.
+    static constexpr std::int32_t kMaxLevelId = 1'000'000;
+    /// Checks a stored record: a `currentLevelId` outside 0..kMaxLevelId is refused (false, `fault` says
+    /// why); a negative coin count, which no real save holds, is repaired to 0 with a warning in the log.
+    static bool CheckRanges(Values& values, std::string* fault = nullptr);
+
     /// The key under which the game stores the record.
     static constexpr const char* SaveKey = "player_data";
 
@@ -56,7 +64,7 @@ class PlayerData {
     /// saved. Otherwise stores the balance, notifies the coin listeners, saves when `save` is set, and
     /// returns true (also when that save fails: the balance has changed).
     bool AddCoin(std::int32_t amount, bool save = false);
-    /// Moves on to the next level.
+    /// Moves on to the next level (held at kMaxLevelId).
     void FinishCurrentLevel(bool save = true);
     /// Steps back one level and saves; at level 0 does nothing at all.
     void PrevCurrentLevel();
@@ -66,8 +74,13 @@ class PlayerData {
     bool WasItUsed(EDecor category, std::int32_t itemId) const;
     /// Puts `itemId` in use for the category (no ownership check: the shop decides what is free).
     void UseDecor(EDecor category, std::int32_t itemId, bool save = false);
-    /// Writes the record under `SaveKey`. False when the write failed (logged; the old file stays).
+    /// Writes the record under `SaveKey`. False when the write failed (logged; the old file stays), and
+    /// always false for a record kept in memory only.
     bool Save() const;
+    /// Never writes this record: the save file on disk could not be read and must not be replaced.
+    void KeepInMemoryOnly() { memoryOnly = true; }
+    /// Whether save points write this record (false after KeepInMemoryOnly).
+    bool CanSave() const { return !memoryOnly; }
 
     /// The notification that AddCoin calls after each change; set by the game manager when it takes the
     /// record, null until then. Not part of the stored record.
@@ -76,4 +89,5 @@ class PlayerData {
   private:
     Values values;
     Notification<>* coinChanged = nullptr;
+    bool memoryOnly = false;
 };

@@ -1,5 +1,6 @@
 #include "game/core/SaveLoadSystem.h"
 
+#include "base/OutsideData.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/DataDirectory.h"
 #include "engine/io/Log.h"
@@ -7,6 +8,7 @@
 #include "game/core/NrbfCodec.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <ctime>
 #include <system_error>
@@ -107,9 +109,22 @@ bool SaveLoadSystem::Save(const PlayerData& record, std::string_view key, std::s
     std::string error;
     if (!WriteRecordFile(PathFor(key, folder), record.GetValues(), &error)) {
         engine::Log::Error("cannot save: " + error);
+        CountFailedSave();
         return false;
     }
     return true;
+}
+
+namespace {
+std::atomic<int> failedSaves{0};
+}
+
+int SaveLoadSystem::FailedSaves() {
+    return failedSaves.load();
+}
+
+void SaveLoadSystem::CountFailedSave() {
+    ++failedSaves;
 }
 
 std::optional<PlayerData> SaveLoadSystem::Load(std::string_view key, std::string_view folder,
@@ -133,12 +148,24 @@ std::optional<PlayerData> SaveLoadSystem::Load(std::string_view key, std::string
 
 PlayerData SaveLoadSystem::LoadOrRecover(std::string_view key, std::string_view folder,
                                          std::chrono::system_clock::time_point now) {
-    // No file is the first start: the record stays in memory until the first save point writes it.
-    if (!HasKey(key, folder)) return PlayerData();
     const std::filesystem::path path = PathFor(key, folder);
+    // No file is the first start: the record stays in memory until the first save point writes it.
+    std::error_code ec;
+    if (engine::DataDirectory::Path().empty() ||
+        std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found)
+        return PlayerData();
     std::string fault;
-    if (std::optional<PlayerData::Values> values = ReadRecordFile(path, &fault))
+    base::ReadFailure failure = base::ReadFailure::None;
+    if (std::optional<PlayerData::Values> values = ReadRecordFile(path, &fault, &failure))
         return PlayerData(std::move(*values));
+    if (failure == base::ReadFailure::Unreadable || failure == base::ReadFailure::NotRegular) {
+        // The progress may be perfectly good behind a permission or a failing disk: never replace it.
+        engine::Log::Error("the saved progress cannot be read (" + fault +
+                           "); playing on from a fresh record that is not saved in this run");
+        PlayerData fresh;
+        fresh.KeepInMemoryOnly();
+        return fresh;
+    }
     engine::Log::Error("the saved progress cannot be read, starting from a fresh record: " + fault);
     SetAside(path, now);
     return PlayerData();
@@ -164,11 +191,23 @@ bool SaveLoadSystem::WriteRecordFile(const std::filesystem::path& path, const Pl
 }
 
 std::optional<PlayerData::Values> SaveLoadSystem::ReadRecordFile(const std::filesystem::path& path,
-                                                                 std::string* error) {
-    std::optional<std::vector<std::uint8_t>> bytes = engine::ReadWholeFile(path, error);
+                                                                 std::string* error,
+                                                                 base::ReadFailure* failure) {
+    base::ReadFailure why = base::ReadFailure::None;
+    std::optional<std::vector<std::uint8_t>> bytes =
+        engine::ReadWholeFile(path, error, base::kSaveBytes, &why);
+    if (failure) *failure = why;
     if (!bytes) return std::nullopt;
     NrbfError fault;
     std::optional<PlayerData::Values> record = NrbfCodec::Read(*bytes, &fault);
-    if (!record && error) *error = path.string() + ": " + fault.Text();
+    if (!record) {
+        if (error) *error = path.string() + ": " + fault.Text();
+        return std::nullopt;
+    }
+    std::string nonsense;
+    if (!PlayerData::CheckRanges(*record, &nonsense)) {
+        if (error) *error = path.string() + ": " + nonsense;
+        return std::nullopt;
+    }
     return record;
 }

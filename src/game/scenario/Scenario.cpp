@@ -74,7 +74,7 @@ bool Scenario::Boot(const ScenarioOptions& options, std::string& error) {
     std::optional<std::string> levelText;
     if (options.levelFile) {
         std::string why;
-        levelText = engine::ReadTextFile(*options.levelFile, &why);
+        levelText = engine::ReadTextFile(*options.levelFile, &why, base::kLevelBytes);
         if (!levelText) {
             error = "level record " + options.levelFile->string() + ": cannot be read: " + why;
             return false;
@@ -99,6 +99,7 @@ bool Scenario::Boot(const ScenarioOptions& options, std::string& error) {
     }
     if (!engine::DataDirectory::Use(dataDir, &error)) return false;
     engine::Log::UseDataDirectory();
+    engine::DataDirectory::RemoveInterruptedWrites();
 
     world_ = std::make_unique<engine::World>(engine::World::Options{kFrame, options.seed, {}});
     game_ = std::make_unique<HeadlessGame>(*world_);

@@ -174,6 +174,21 @@ void BuildHomeScene(engine::World& world) {
     levelText->text = "关卡 " + std::to_string((manager ? manager->playerData.CurrentLevelId() : 0) + 1);
     home->levelText = levelText;
 
+    // The save file could not be read at start (a permission, a failing disk): it is kept as it is and
+    // nothing is saved in this run, which the player must know before playing on. It sits on a dark band
+    // above the level label, so it reads on every floor.
+    if (manager && !manager->playerData.CanSave()) {
+        engine::Node* band =
+            scenekit::MakeElement(world, "SaveWarningBand", ui, {0.5f, 0}, {0, 650}, {1000, 80});
+        scenekit::AddImage(band, "ui/panel", Color{0.1f, 0.08f, 0.12f, 0.7f}, false);
+        engine::Node* warning =
+            scenekit::MakeElement(world, "SaveWarning", ui, {0.5f, 0}, {0, 650}, {1000, 80});
+        auto* warningText = warning->AddComponent<engine::Text>();
+        warningText->text = "无法读取存档，本次游戏进度不会保存";
+        warningText->fontSize = 44;
+        warningText->color = Color{1.0f, 0.55f, 0.45f, 1};
+    }
+
     engine::Handle<Home> homeHandle(home);
     engine::Button* fight = scenekit::MakeButton(world, "FightButton", ui, {0.5f, 0}, {0, 350}, {460, 164},
                                                  "ui/button", "战斗", 72, [homeHandle] {

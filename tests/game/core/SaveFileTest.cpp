@@ -13,6 +13,7 @@
 #include <fstream>
 #include <limits>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -500,6 +501,85 @@ TEST(SaveFileTest, StartWithADamagedSaveSetsItAsideAndStartsFresh) {
     ASSERT_TRUE(SaveLoadSystem::Save(PlayerData(Fixtures[1].values), "player_data"));
     EXPECT_EQ(SaveLoadSystem::LoadOrRecover("player_data", {}, At(now)).GetValues(), Fixtures[1].values);
     EXPECT_TRUE(fs::exists(SaveFileIn(dir)));
+}
+
+TEST(SaveFileTest, AStoredRecordIsCheckedAgainstTheRangesOfItsMembers) {
+    // Values no real save holds: a level beyond every level (the home screen's "+1" overflowed) is
+    // refused as damage; a negative coin count is repaired to 0, keeping the rest of the record.
+    struct Case {
+        std::int32_t coin, level;
+        bool loads;
+        std::int32_t coinAfter;
+    };
+    const Case cases[] = {
+        {777, 4, true, 777},
+        {-5, 4, true, 0},
+        {Min, 0, true, 0},
+        {0, PlayerData::kMaxLevelId, true, 0},
+        {0, PlayerData::kMaxLevelId + 1, false, 0},
+        {0, Max, false, 0},
+        {0, -1, false, 0},
+    };
+    for (const Case& c : cases) {
+        spire_test::TempDataDirectory dir;
+        Values stored = Fixtures[1].values;
+        stored.coin = c.coin;
+        stored.currentLevelId = c.level;
+        ASSERT_TRUE(SaveLoadSystem::WriteRecordFile(SaveFileIn(dir), stored));
+        engine::LogCapture log;
+        const PlayerData data = SaveLoadSystem::LoadOrRecover("player_data", {}, At(1700000000));
+        if (!c.loads) {
+            EXPECT_EQ(data.GetValues(), Values{}) << c.level;
+            EXPECT_TRUE(log.Contains("currentLevelId " + std::to_string(c.level) + " is outside"))
+                << log.Text();
+            EXPECT_FALSE(fs::exists(SaveFileIn(dir)));
+            continue;
+        }
+        Values expected = stored;
+        expected.coin = c.coinAfter;
+        EXPECT_EQ(data.GetValues(), expected) << c.coin;
+        EXPECT_EQ(log.Contains("negative"), c.coin < 0) << log.Text();
+        EXPECT_TRUE(data.CanSave());
+    }
+}
+
+TEST(SaveFileTest, ASaveThatCannotBeReadIsLeftAloneAndNeverWrittenOver) {
+    // What is in place of the save cannot be read for a reason other than its content (a FIFO or a folder
+    // here; a permission or an I/O error on a phone): it is kept as it is, the run plays from a fresh
+    // record, and no save point of that run replaces it.
+    for (const bool fifo : {true, false}) {
+        spire_test::TempDataDirectory dir;
+        if (fifo)
+            ASSERT_EQ(::mkfifo(SaveFileIn(dir).c_str(), 0644), 0);
+        else
+            fs::create_directory(SaveFileIn(dir));
+        engine::LogCapture log;
+        PlayerData data = SaveLoadSystem::LoadOrRecover("player_data", {}, At(1700000000));
+        EXPECT_EQ(data.GetValues(), Values{});
+        EXPECT_FALSE(data.CanSave());
+        EXPECT_TRUE(log.Contains("not a regular file")) << log.Text();
+        data.AddCoin(100);
+        data.FinishCurrentLevel();
+        EXPECT_FALSE(data.Save());
+        EXPECT_EQ(fs::status(SaveFileIn(dir)).type(), fifo ? fs::file_type::fifo : fs::file_type::directory);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+    }
+}
+
+TEST(SaveFileTest, AFileFarLargerThanAnySaveIsRefusedWithoutReadingIt) {
+    spire_test::TempDataDirectory dir;
+    {
+        std::ofstream out(SaveFileIn(dir), std::ios::binary);
+        out.seekp(static_cast<std::streamoff>(base::kSaveBytes) * 2048); // sparse: 2 GiB on no disk space
+        out.put('\0');
+    }
+    engine::LogCapture log;
+    std::string error;
+    EXPECT_FALSE(SaveLoadSystem::ReadRecordFile(SaveFileIn(dir), &error));
+    EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+    // Its size is content: the file is damaged, set aside, and a fresh record saves normally.
+    EXPECT_TRUE(SaveLoadSystem::LoadOrRecover("player_data", {}, At(1700000000)).CanSave());
+    EXPECT_FALSE(fs::exists(SaveFileIn(dir)));
 }
 
 } // namespace
