@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using sdk::FetchStatus;
@@ -127,6 +129,24 @@ TEST(LocalRemoteConfig, FileNamedInTheSettingsIsRead) {
     ASSERT_TRUE(rig.FetchAndDeliver()->succeeded);
     rig.Activate();
     EXPECT_EQ(rig.config->GetInt("level_show_inter"), 9);
+}
+
+TEST(LocalRemoteConfig, AFileNamedInTheSettingsThatIsNoRegularFileFailsTheFetchAtOnce) {
+    // /dev/zero used to be read until memory ran out; a FIFO blocked the worker in open, and the game's
+    // exit waited for it for ever.
+    sdktest::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir.path / "fifo").c_str(), 0644), 0);
+    for (const std::filesystem::path& file : {dir.path / "fifo", std::filesystem::path("/dev/zero")}) {
+        SCOPED_TRACE(file);
+        RemoteRig rig;
+        rig.settings.remoteConfigFile = file;
+        rig.Make();
+        const auto result = rig.FetchAndDeliver();
+        ASSERT_TRUE(result);
+        EXPECT_FALSE(result->succeeded);
+        EXPECT_NE(result->error.find("not a regular file"), std::string::npos) << result->error;
+        rig.config.reset(); // joins the worker
+    }
 }
 
 TEST(LocalRemoteConfig, DestroyedWhileFetchingDropsTheCompletion) {

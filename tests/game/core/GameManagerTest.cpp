@@ -12,9 +12,12 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RectTransform.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Text.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using spire_test::TestWorld;
 
@@ -358,5 +361,23 @@ TEST(GameManager, OverlayLogoGlidesOntoTheTitle) {
             title->WorldPosition(), game.render.Width(), game.render.Height());
         EXPECT_NEAR(logoCentre->x, titleOnScreen.x, 1.0f) << w << "x" << h;
         EXPECT_NEAR(logoCentre->y, titleOnScreen.y, 1.0f) << w << "x" << h;
+    }
+}
+
+TEST(GameManager, TheHomeScreenSaysWhenProgressCannotBeSaved) {
+    // A folder in place of the save stands for any save that cannot be read for a reason other than its
+    // content: it stays as it is, and the home screen tells the player in one line.
+    for (const bool unreadable : {false, true}) {
+        Game game(1080, 1920, [&] {
+            if (unreadable) std::filesystem::create_directory(SaveLoadSystem::PathFor(PlayerData::SaveKey));
+        });
+        game.RunTo(3.0f);
+        engine::Node* warning = game.FindActive("SaveWarning");
+        EXPECT_EQ(warning != nullptr, unreadable);
+        EXPECT_EQ(game.manager()->playerData.CanSave(), !unreadable);
+        if (warning) {
+            EXPECT_EQ(warning->GetComponent<engine::Text>()->text, "无法读取存档，本次游戏进度不会保存");
+        }
+        EXPECT_EQ(std::filesystem::is_directory(SaveLoadSystem::PathFor(PlayerData::SaveKey)), unreadable);
     }
 }
