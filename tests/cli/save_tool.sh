@@ -69,7 +69,7 @@ expect_exit 1 "$work/cut.tvt: at byte 1399: the file ends inside" -- "$tool" dum
 printf 'not a save' >"$work/text.tvt"
 expect_exit 1 "$work/text.tvt: at byte 0: not a save stream" -- "$tool" dump "$work/text.tvt"
 expect_exit 1 "$work/missing.tvt: cannot open" -- "$tool" dump "$work/missing.tvt"
-expect_exit 1 "$work: read failed" -- "$tool" dump "$work"
+expect_exit 1 "$work: not a regular file" -- "$tool" dump "$work"
 
 # Faulty JSON: nothing is written.
 bad_json=(
