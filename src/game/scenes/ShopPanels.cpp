@@ -194,8 +194,8 @@ DecorUI* BuildOutfitPanel(engine::World& world, Node* canvas, const ShopCatalogu
     // The preview: the hero in the outfit in use, on a soft round stage.
     Node* stage =
         scenekit::MakeElement(world, "PreviewStage", frame.window, {0.5f, 1}, {0, -330}, {380, 380});
-    scenekit::AddImage(stage, "ui/circle", Color::FromBytes(255, 226, 170), false);
-    Node* figureNode = scenekit::MakeElement(world, "OutfitPreview", stage, {0.5f, 0}, {0, 40}, {10, 10});
+    scenekit::AddImage(stage, "ui/stage", Color::White(), false);
+    Node* figureNode = scenekit::MakeElement(world, "OutfitPreview", stage, {0.5f, 0}, {0, 72}, {10, 10});
     auto* figure = figureNode->AddComponent<engine::SkeletonAnimation>();
     figure->Load("skeletons/hero", scenekit::Skeletons());
     figure->scale = 1.45f; // skeleton units to canvas pixels: the hero about 290 pixels tall
