@@ -102,7 +102,7 @@ void DecorUI::_FreeCoin(engine::Vec3 from) {
     if (!bridge) return;
     bridge->ShowRewardedAds([panel = engine::Handle<DecorUI>(this), from] {
         if (DecorUI* p = panel.get()) {
-            p->PayFreeCoins(from);
+            p->PayFreeCoinsWhenSeen(from);
         } else if (PlayerData* record = GameManager::Record()) {
             // The home screen was left while the advertisement played: the reward is still the player's.
             record->AddCoin(kFreeCoins, true);
@@ -110,6 +110,23 @@ void DecorUI::_FreeCoin(engine::Vec3 from) {
                                                                       {"value", std::int64_t{kFreeCoins}},
                                                                       {"source", "freecoin"}});
         }
+    });
+}
+
+void DecorUI::PayFreeCoinsWhenSeen(engine::Vec3 from) {
+    // The reward arrives while the advertisement still covers the screen; the home screen (which lives as
+    // long as this panel's scene) waits for it to close.
+    Home* home = Home::instance();
+    if (!home || !home->IsActiveAndEnabled()) {
+        PayFreeCoins(from);
+        return;
+    }
+    home->StartRoutine([panel = engine::Handle<DecorUI>(this), from]() -> engine::Routine {
+        co_await engine::WaitWhile([] {
+            const KIVO::BridgeController* bridge = KIVO::BridgeController::instance();
+            return bridge && bridge->RewardedAdShowing();
+        });
+        if (DecorUI* p = panel.get()) p->PayFreeCoins(from);
     });
 }
 

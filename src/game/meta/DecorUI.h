@@ -51,7 +51,9 @@ class DecorUI : public engine::ComponentOf<DecorUI>, public HomePanel {
     /// The free-coins button: asks for a rewarded advertisement; only a reward pays the coins, flying
     /// from `from` (the button's position) to the panel's counter.
     void _FreeCoin(engine::Vec3 from);
-    /// The reward of the free-coins advertisement.
+    /// The reward of the free-coins advertisement, paid once the advertisement has closed, so the player
+    /// sees the coins fly.
+    void PayFreeCoinsWhenSeen(engine::Vec3 from);
     void PayFreeCoins(engine::Vec3 from);
 
   protected:

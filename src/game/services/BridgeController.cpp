@@ -8,6 +8,12 @@ void BridgeController::ShowInterAds(const std::function<void()>& callback) {
     if (callback) callback();
 }
 
+bool BridgeController::RewardedAdShowing() const {
+    const MAXManager* manager = maxManager.get();
+    const MAX_RewardAds* rewarded = manager ? manager->rewardedAdsController.get() : nullptr;
+    return rewarded && rewarded->Showing();
+}
+
 void BridgeController::ShowRewardedAds(std::function<void()> callback) {
     if (MAXManager* manager = maxManager.get()) {
         manager->ShowRewardAds(std::move(callback));

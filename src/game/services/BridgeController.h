@@ -24,6 +24,8 @@ class BridgeController : public engine::ComponentOf<BridgeController>, public Si
     /// `callback` runs only when the player has watched a rewarded advertisement to the end. With
     /// none ready nothing happens, and a later request replaces this one.
     void ShowRewardedAds(std::function<void()> callback);
+    /// Whether a rewarded advertisement covers the game now (a reward may arrive before it closes).
+    bool RewardedAdShowing() const;
     /// False hides the banner; true changes nothing (the game plays without banners).
     void ShowBannerAds(bool show = true);
     void SetUserProperty(std::string_view name, std::string_view value);

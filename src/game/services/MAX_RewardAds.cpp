@@ -76,11 +76,13 @@ void MAX_RewardAds::OnLoadFailed(const std::string&, const sdk::AdError&) {
 }
 
 void MAX_RewardAds::OnDisplayed(const sdk::AdInfo& ad) {
+    showing = true;
     AppsflyerManager::SendRewardedDisplayed();
     FirebaseManager::LogEvent("ads_reward_show", PlacementOf(ad));
 }
 
 void MAX_RewardAds::OnDisplayFailed(const sdk::AdInfo& ad, const sdk::AdError& error) {
+    showing = false;
     FirebaseManager::LogEvent("ads_reward_fail", PlacementOf(ad), error.message);
     LoadRewardedAd();
 }
@@ -90,6 +92,7 @@ void MAX_RewardAds::OnClicked(const sdk::AdInfo&) {
 }
 
 void MAX_RewardAds::OnHidden(const sdk::AdInfo&) {
+    showing = false;
     LoadRewardedAd();
 }
 

@@ -26,6 +26,8 @@ class MAX_RewardAds : public engine::ComponentOf<MAX_RewardAds> {
     /// (no advertisement, no reward, no message) and the callback stays stored.
     void ShowReward(std::function<void()> callback);
     void LoadRewardedAd();
+    /// Whether a rewarded advertisement covers the game now (from displayed until hidden or failed).
+    bool Showing() const { return showing; }
 
   protected:
     void Awake() override;
@@ -39,6 +41,8 @@ class MAX_RewardAds : public engine::ComponentOf<MAX_RewardAds> {
     void OnHidden(const sdk::AdInfo& ad);
     void OnRewardReceived(const sdk::AdInfo& ad, const sdk::AdReward& reward);
     void OnRevenuePaid(const sdk::AdInfo& ad);
+
+    bool showing = false;
 };
 
 } // namespace KIVO

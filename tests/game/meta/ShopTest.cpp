@@ -7,6 +7,7 @@
 #include "game/meta/DecorUI.h"
 #include "game/meta/HomeGame.h"
 #include "game/meta/ShopCatalogue.h"
+#include "game/services/BridgeController.h"
 
 #include "engine/input/Button.h"
 #include "engine/io/Log.h"
@@ -177,8 +178,17 @@ TEST(Shop, AnOutfitIsWornInTheRoomThePreviewAndOnTheBoardAndTheBonusOutfitIsNeve
         game.Find("OutfitPreview")->GetComponent<engine::SkeletonAnimation>();
     EXPECT_EQ(preview->skeleton()->GetSkin()->Name(), shop.skins[2]);
     EXPECT_EQ(preview->state()->GetCurrent(0).AnimationName(), "win") << "the preview cheers";
-    EXPECT_EQ(Home::instance()->playerDecor->skeleton->skeleton()->GetSkin()->Name(), shop.skins[2]);
+    engine::Skeleton* roomHero = Home::instance()->playerDecor->skeleton->skeleton();
+    EXPECT_EQ(roomHero->GetSkin()->Name(), shop.skins[2]);
+    auto cape = [&] { return roomHero->FindSlot("cape")->attachment->picture; };
+    EXPECT_TRUE(cape().ends_with("cape_knight"));
     game.ExpectSavedAsTheRecord();
+
+    game.Press("Outfit_2", "RemoveButton");
+    EXPECT_EQ(game.record().CurrentSkin(), 0);
+    EXPECT_EQ(TileState(game.Tile("Outfit_0")), "in use");
+    EXPECT_FALSE(cape().ends_with("cape_knight")) << "the plain outfit takes the cape off";
+    game.Press("Outfit_2", "UseButton");
 
     game.Tap("OutfitPanelClose");
     game.world.RunFor(0.5f);
@@ -202,7 +212,7 @@ TEST(Shop, FreeCoinsComeOnlyAfterAWholeAdvertisementAndLandAsAShower) {
         const char* what;
         std::optional<sdk::AdBehaviour> behaviour;
         bool paid;
-    } cases[] = {{"watched to the end", sdk::AdBehaviour::Complete, true},
+    } cases[] = {{"watched to the end, then closed by the player", sdk::AdBehaviour::Interactive, true},
                  {"closed early", sdk::AdBehaviour::CloseEarly, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -213,6 +223,13 @@ TEST(Shop, FreeCoinsComeOnlyAfterAWholeAdvertisementAndLandAsAShower) {
         EXPECT_FALSE(Shown(game.Find("OutfitButton")->FindChild("Dot")));
         game.Open("DecorButton");
         game.Tap("FreeCoinButton");
+        if (c.behaviour == sdk::AdBehaviour::Interactive) {
+            // The reward is earned once the countdown has run; the advertisement stays until closed.
+            game.world.RunFor(7);
+            EXPECT_EQ(game.record().Coin(), 200) << "nothing lands under the advertisement";
+            ASSERT_TRUE(KIVO::BridgeController::instance()->RewardedAdShowing());
+            game.Tap("TestAdClose");
+        }
         std::vector<std::int32_t> landed;
         std::int32_t last = game.record().Coin();
         bool pouring = false;
@@ -222,6 +239,8 @@ TEST(Shop, FreeCoinsComeOnlyAfterAWholeAdvertisementAndLandAsAShower) {
                 landed.push_back(game.record().Coin() - last);
                 last = game.record().Coin();
                 if (landed.size() == 1) {
+                    EXPECT_FALSE(KIVO::BridgeController::instance()->RewardedAdShowing())
+                        << "the coins fly once the advertisement has closed";
                     const DecorUI* panel = Home::instance()->upgradeUI.get();
                     pouring =
                         panel->coinAS && panel->coinAS->IsPlaying() && panel->coinAS->clip == panel->coinPour;
