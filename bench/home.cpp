@@ -8,6 +8,7 @@
 #include "engine/scene/World.h"
 #include "game/core/GameManager.h"
 #include "game/meta/CoinFlyPool.h"
+#include "game/meta/DecorUI.h"
 #include "game/scenes/Scenes.h"
 #include "game/services/ServiceHub.h"
 
@@ -92,5 +93,55 @@ void BM_HomeRoomWithCoinsAndPanels(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_HomeRoomWithCoinsAndPanels)->Unit(benchmark::kMicrosecond);
+
+/// The home frame with a shop panel open and settled: the decor panel's twenty tiles, or the outfit panel's
+/// six standing figures and its idling preview, over the room; update and draw-list building, and the heap
+/// allocations per frame once the panel has finished appearing (the goal is none).
+void BM_HomeShopPanelOpen(benchmark::State& state) {
+    Log::SetQuiet(true);
+    auto dir = std::filesystem::temp_directory_path() / "spire-bench-home-shop";
+    std::filesystem::remove_all(dir);
+    LaunchOptions options;
+    options.headless = true;
+    options.frames = 1 << 30;
+    options.dataDir = dir;
+    options.screen = ScreenSize{1080, 2340};
+    options.seed = 1;
+    std::string error;
+    auto app = App::Create(
+        options, [](World& w) { RegisterGameScenes(w); }, error,
+        [&options](World& w) -> std::shared_ptr<void> { return ServiceHub::Start(w, options); });
+    if (!app) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (int i = 0; i < 4 * 60; ++i)
+        app->Step();
+    Home* home = Home::instance();
+    DecorUI* panel = home ? (state.range(0) == 0 ? home->upgradeUI.get() : home->outfitUI.get()) : nullptr;
+    if (!panel) {
+        state.SkipWithError("the home scene has no shop panels");
+        return;
+    }
+    panel->node()->SetActive(true);
+    for (int i = 0; i < 60; ++i) // the panel pops in and every label is drawn once
+        app->Step();
+    DrawList list;
+    long frames = 0;
+    const long before = gAllocations.load();
+    for (auto _ : state) {
+        app->Step();
+        app->render().Collect(list, false);
+        benchmark::DoNotOptimize(list.order.data());
+        ++frames;
+    }
+    const long allocations = gAllocations.load() - before;
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0;
+    state.counters["items"] = static_cast<double>(list.order.size());
+    state.SetLabel(state.range(0) == 0 ? "decor panel" : "outfit panel");
+    app.reset();
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_HomeShopPanelOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
