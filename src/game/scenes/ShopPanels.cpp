@@ -106,11 +106,17 @@ DecorItemUI* ItemTile(engine::World& world, Node* parent, std::string name, Vec2
     itemUI->buyBtn = buy;
     itemUI->useBtn = scenekit::MakeButton(world, "UseButton", tile, {0.5f, 0}, {0, 48}, buttonSize,
                                           "ui/button", "使用", 42, Call(itemUI, &DecorItemUI::_Use));
+    // The starting piece has nothing to take off: while in use its button only says so.
+    const bool startingPiece = item.id == 0;
     engine::Button* remove =
-        scenekit::MakeButton(world, "RemoveButton", tile, {0.5f, 0}, {0, 48}, buttonSize, "ui/button", "卸下",
-                             42, Call(itemUI, &DecorItemUI::_Remove));
-    // The item in use: a green tile with its take-off button.
+        scenekit::MakeButton(world, "RemoveButton", tile, {0.5f, 0}, {0, 48}, buttonSize, "ui/button",
+                             startingPiece ? "使用中" : "卸下", 42, Call(itemUI, &DecorItemUI::_Remove));
+    // The item in use: a deeper green button.
     remove->node()->GetComponent<engine::Image>()->color = Color::FromBytes(150, 200, 120);
+    if (startingPiece) {
+        remove->interactable = false;
+        remove->disabledTint = Color::White();
+    }
     itemUI->removeBtn = remove;
     if (item.bonusOnly) {
         engine::Text* note =
@@ -170,8 +176,10 @@ DecorUI* BuildDecorPanel(engine::World& world, Node* canvas, const Home& home, c
             if (static_cast<std::size_t>(item.id) < pictures.size()) {
                 Node* picture =
                     scenekit::MakeElement(world, "Picture", tile->node(), {0.5f, 1}, {0, -72}, {150, 124});
-                engine::Image* image = scenekit::AddImage(
-                    picture, pictures[static_cast<std::size_t>(item.id)], Color::White(), false);
+                // A wall reads by its wallpaper and the top of its floor, not by the whole tall picture.
+                std::string path = pictures[static_cast<std::size_t>(item.id)];
+                if (category == EDecor::WALL) path += "_thumb";
+                engine::Image* image = scenekit::AddImage(picture, path, Color::White(), false);
                 image->preserveAspect = true;
                 picture->SetSiblingIndex(0); // under the buttons and the lock cover
             }
