@@ -44,6 +44,9 @@ TEST(ShopCatalogue, ShippedItemsHaveTheirPicturesAndSkinsAndTheBonusWeekRises) {
             const std::string stem = std::string("room/") + kStem[static_cast<int>(category)] +
                                      std::to_string(item.id) + (category == EDecor::STATUE ? "_a" : "");
             EXPECT_TRUE(engine::Resources::FindArt(stem)) << stem;
+            if (category == EDecor::WALL) {
+                EXPECT_TRUE(engine::Resources::FindArt(stem + "_thumb")) << "its tile";
+            }
         }
     }
     EXPECT_GE(shop.outfits.size(), 6u);

@@ -188,6 +188,17 @@ TEST(WindowMatchesHeadless, EveryMomentLooksTheSameInTheWindowAndInScreenshots) 
              g.Tap("HomeCanvas/SettingsButton");
              g.world().RunFor(1.0f);
          }},
+        {"the outfit panel at home, its figures drawn inside the panel", outcome_test::kWinRecord,
+         [](OutcomeScene& g) {
+             GameManager::instance()->changeScene->Change(kHomeScene);
+             ASSERT_TRUE(g.world().RunUntil(
+                 [&] {
+                     return g.world().scenes().ActiveSceneIndex() == kHomeScene && !g.scene.InputBlocked();
+                 },
+                 5));
+             g.Tap("HomeCanvas/OutfitButton");
+             g.world().RunFor(1.0f);
+         }},
     };
     // Cells may differ this much (of 255): the software renderer magnifies pictures by the nearest pixel
     // where the others filter, which shows at the edges of zoomed-in art (up to about 28 in a fight's
