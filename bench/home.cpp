@@ -83,7 +83,8 @@ void BM_HomeRoomWithCoinsAndPanels(benchmark::State& state) {
         ++frames;
     }
     const long allocations = gAllocations.load() - before;
-    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0;
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     state.counters["items"] = static_cast<double>(list.order.size());
     int flying = 0;
     for (const auto& coin : pool->coins)

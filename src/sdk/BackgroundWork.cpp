@@ -4,8 +4,8 @@
 
 namespace sdk {
 
-BackgroundWork::BackgroundWork(Executor mainThread, bool threads)
-    : mainThread(std::move(mainThread)), threads(threads) {}
+BackgroundWork::BackgroundWork(Executor onMainThread, bool withThreads)
+    : mainThread(std::move(onMainThread)), threads(withThreads) {}
 
 BackgroundWork::~BackgroundWork() {
     for (auto& w : workers)

@@ -113,34 +113,34 @@ void LocalRemoteConfig::Fetch(std::int64_t cacheExpirationSeconds,
     // The fetch holds the configuration weakly: work still waiting in the main-thread queue when the
     // configuration goes (the web page's posted work) then does nothing.
     work.Run([weak = std::weak_ptr<Impl>(impl), now, done = std::move(done)]() mutable {
-        auto impl = weak.lock();
-        if (!impl) return;
+        auto config = weak.lock();
+        if (!config) return;
         FetchResult result;
         FileValues read;
-        if (!impl->network) {
+        if (!config->network) {
             result.error = "no network connection";
-        } else if (impl->throttled) {
+        } else if (config->throttled) {
             result.error = "throttled by the service";
         } else {
-            read = ReadValues(impl->file);
+            read = ReadValues(config->file);
             result.succeeded = read.ok;
             result.error = read.error;
         }
         {
-            std::lock_guard lock(impl->mutex);
+            std::lock_guard lock(config->mutex);
             if (result.succeeded) {
-                impl->fetched = std::move(read.values);
-                impl->fetchedActivated = false;
-                impl->last.status = FetchStatus::Success;
-                impl->last.fetchTimeMillis = now;
-            } else if (impl->network && impl->throttled) {
-                impl->last.status = FetchStatus::Throttled;
-                impl->last.throttledEndMillis = now + kThrottleSeconds * 1000;
+                config->fetched = std::move(read.values);
+                config->fetchedActivated = false;
+                config->last.status = FetchStatus::Success;
+                config->last.fetchTimeMillis = now;
+            } else if (config->network && config->throttled) {
+                config->last.status = FetchStatus::Throttled;
+                config->last.throttledEndMillis = now + kThrottleSeconds * 1000;
             } else {
-                impl->last.status = FetchStatus::Failure;
+                config->last.status = FetchStatus::Failure;
             }
         }
-        impl->Complete(std::move(result), std::move(read.warnings), std::move(done));
+        config->Complete(std::move(result), std::move(read.warnings), std::move(done));
     });
 }
 

@@ -14,10 +14,10 @@ namespace sdk {
 
 struct LocalServices {
     /// `seed` feeds the advertisement fill draws.
-    LocalServices(const Context& context, const SdkSettings& settings, std::uint32_t seed)
-        : settings(settings), ads(context, settings, seed), analytics(context, settings),
-          remoteConfig(context, settings), attribution(context), social(context, settings),
-          review(context, settings), notifications(context), vibrator(context.logger) {}
+    LocalServices(const Context& context, const SdkSettings& chosen, std::uint32_t seed)
+        : settings(chosen), ads(context, chosen, seed), analytics(context, chosen),
+          remoteConfig(context, chosen), attribution(context), social(context, chosen),
+          review(context, chosen), notifications(context), vibrator(context.logger) {}
 
     /// Call once per frame with the unscaled frame time.
     void Advance(double seconds) { ads.Advance(seconds); }

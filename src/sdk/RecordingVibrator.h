@@ -10,7 +10,7 @@ namespace sdk {
 
 class RecordingVibrator final : public Vibrator {
   public:
-    explicit RecordingVibrator(Logger logger) : logger(std::move(logger)) {}
+    explicit RecordingVibrator(Logger log) : logger(std::move(log)) {}
 
     void Vibrate(std::int64_t milliseconds) override;
     const std::vector<std::int64_t>& Vibrations() const { return vibrations; }

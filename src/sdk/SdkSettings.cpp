@@ -53,7 +53,7 @@ void Report(const Logger& logger, LogLevel level, const std::string& message) {
 // Applies one settings file to `settings`, reporting every bad value with the file and its key.
 class SettingsReader {
   public:
-    SettingsReader(std::string fileName, const Logger& logger) : file(std::move(fileName)), logger(logger) {}
+    SettingsReader(std::string fileName, const Logger& log) : file(std::move(fileName)), logger(log) {}
 
     void Apply(const nlohmann::json& root, SdkSettings& s, const std::filesystem::path& folder) {
         static const std::vector<std::string> topKeys{"ads",           "attribution", "store",  "network",

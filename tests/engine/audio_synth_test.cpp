@@ -19,7 +19,8 @@ namespace {
 
 // Frequency of a steady wave from its rising zero crossings over [from, to) seconds.
 float MeasuredFrequency(const std::vector<float>& s, float from, float to, int rate = kSynthSampleRate) {
-    const auto a = static_cast<std::size_t>(from * rate), b = static_cast<std::size_t>(to * rate);
+    const auto a = static_cast<std::size_t>(from * static_cast<float>(rate)),
+               b = static_cast<std::size_t>(to * static_cast<float>(rate));
     std::size_t first = 0, last = 0;
     int crossings = 0;
     for (std::size_t i = a + 1; i < b && i < s.size(); ++i) {
@@ -152,7 +153,9 @@ TEST(Synth, TuneLoopsWithoutSeam) {
     // The short C4 track repeats: it sounds at step 0 and step 2.
     EXPECT_GT(Peak(s, 0.55f * kSynthSampleRate, 0.7f * kSynthSampleRate), 0.3f);
     // Between the second C4's release and the A4, silence.
-    EXPECT_EQ(Peak(s, 0.66f * kSynthSampleRate, 0.74f * kSynthSampleRate), 0.0f);
+    EXPECT_EQ(Peak(s, static_cast<std::size_t>(0.66f * kSynthSampleRate),
+                   static_cast<std::size_t>(0.74f * kSynthSampleRate)),
+              0.0f);
     // The A4's release (0.2 s) falls in the first 0.2 s of the clip, beside the first C4.
     const Patch onlyC = MustParse(R"({"type": "music", "tempo": 120, "stepsPerBeat": 2, "tracks": [
         {"wave": "sine", "volume": 0.5, "legato": 0.5, "notes": "C4 . C4 ."}]})");

@@ -14,7 +14,7 @@ using EventLog = std::vector<std::string>;
 class Probe : public engine::ComponentOf<Probe> {
   public:
     Probe() = default;
-    Probe(EventLog* log, std::string tag) : log(log), tag(std::move(tag)) {}
+    Probe(EventLog* into, std::string name) : log(into), tag(std::move(name)) {}
 
     EventLog* log = nullptr;
     std::string tag;

@@ -317,7 +317,7 @@ TEST(InputRouting, KeysGoDownAndUpForOneFrameAndTouchesAreCounted) {
     EXPECT_FALSE(s.input.GetKeyUp("escape"));
 
     for (int finger = 1; finger <= 4; ++finger)
-        s.input.PointerDown(finger, {100.f * finger, 100}, true);
+        s.input.PointerDown(finger, {100.f * static_cast<float>(finger), 100}, true);
     s.input.PointerDown(0, {10, 10}, false); // the mouse is not a touch
     s.world.Step();
     EXPECT_EQ(s.input.TouchCount(), 4);

@@ -42,16 +42,16 @@ struct Shell {
         options.screen = screen;
         options.seed = 1;
         std::string error;
-        auto log = this->log;
+        auto events = this->log;
         app = App::Create(
             options,
-            [log](World& w) {
-                w.scenes().RegisterBuilder(0, [log](World& world) {
+            [events](World& w) {
+                w.scenes().RegisterBuilder(0, [events](World& world) {
                     world.CreateNode("camera")->AddComponent<Camera>();
                     Node* block = world.CreateNode("block"); // covers the middle of the render
                     block->AddComponent<SpriteRenderer>()->sprite =
                         Picture::Solid(400, 400, 0xffffffffu, "block");
-                    block->AddComponent<Pressable>()->log = log;
+                    block->AddComponent<Pressable>()->log = events;
                 });
             },
             error);
@@ -94,7 +94,8 @@ TEST(RenderWindow, LosingFocusOrMinimisingPausesTheGameAndReleasesThePress) {
     s.app->onPause.Add([&](bool paused) { pauses.push_back(paused); });
     ASSERT_TRUE(s.app->Step());
     RenderSystem& rs = s.app->render();
-    s.app->input().PointerDown(0, {rs.Width() / 2.f, rs.Height() / 2.f}, false);
+    s.app->input().PointerDown(
+        0, {static_cast<float>(rs.Width()) / 2.f, static_cast<float>(rs.Height()) / 2.f}, false);
     ASSERT_TRUE(s.app->Step());
     EXPECT_EQ(*s.log, (std::vector<std::string>{"down"}));
 
@@ -138,8 +139,8 @@ TEST(RenderWindow, TheNodeDescriptionPointsWhereAPressFindsTheNode) {
     ASSERT_EQ(block["found"], true);
     int winW = 0, winH = 0;
     SDL_GetWindowSize(SDL_GetWindowFromID(s.app->window()->Id()), &winW, &winH);
-    EXPECT_NEAR(block["x"].get<float>(), winW / 2.f, 1.f);
-    EXPECT_NEAR(block["y"].get<float>(), winH / 2.f, 1.f);
+    EXPECT_NEAR(block["x"].get<float>(), static_cast<float>(winW) / 2.f, 1.f);
+    EXPECT_NEAR(block["y"].get<float>(), static_cast<float>(winH) / 2.f, 1.f);
     EXPECT_EQ(nlohmann::json::parse(s.app->DescribeNode("no such node"))["found"], false);
 
     SDL_Event press{};
@@ -173,9 +174,9 @@ TEST(RenderWindow, F11TogglesFullScreenAndClosingQuits) {
     EXPECT_EQ(w, display.w);
     EXPECT_EQ(h, display.h);
     RenderSystem& rs = s.app->render();
-    Vec2 centre = s.app->window()->WindowToRender(w / 2.0f, h / 2.0f);
-    EXPECT_NEAR(centre.x, rs.Width() / 2.0f, 2);
-    EXPECT_NEAR(centre.y, rs.Height() / 2.0f, 2);
+    Vec2 centre = s.app->window()->WindowToRender(static_cast<float>(w) / 2.0f, static_cast<float>(h) / 2.0f);
+    EXPECT_NEAR(centre.x, static_cast<float>(rs.Width()) / 2.0f, 2);
+    EXPECT_NEAR(centre.y, static_cast<float>(rs.Height()) / 2.0f, 2);
     key.type = SDL_KEYUP;
     SDL_PushEvent(&key);
     key.type = SDL_KEYDOWN;

@@ -102,8 +102,8 @@ TEST(Ease, FormulasAtSamplePoints) {
 TEST(Ease, BackOvershootsAndTheOvershootIsAdjustable) {
     float low = 1, high = 0;
     for (int i = 0; i <= 1000; ++i) {
-        low = std::min(low, EaseFraction(Ease::InBack, i / 1000.0f, 1));
-        high = std::max(high, EaseFraction(Ease::OutBack, i / 1000.0f, 1));
+        low = std::min(low, EaseFraction(Ease::InBack, static_cast<float>(i) / 1000.0f, 1));
+        high = std::max(high, EaseFraction(Ease::OutBack, static_cast<float>(i) / 1000.0f, 1));
     }
     EXPECT_NEAR(low, -0.1f, 0.002f);
     EXPECT_NEAR(high, 1.1f, 0.002f);

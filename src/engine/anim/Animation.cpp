@@ -94,9 +94,9 @@ void Animation::Apply(Skeleton& skeleton, float time) const {
     for (const AttachmentTimeline& timeline : attachmentTimelines) {
         if (time < timeline.times.front()) continue;
         const auto at = std::upper_bound(timeline.times.begin(), timeline.times.end(), time);
-        const int name = timeline.names[std::size_t(at - timeline.times.begin()) - 1];
-        if (slots[std::size_t(timeline.slot)].attachmentName != name)
-            skeleton.SetAttachment(timeline.slot, name);
+        const int attachment = timeline.names[std::size_t(at - timeline.times.begin()) - 1];
+        if (slots[std::size_t(timeline.slot)].attachmentName != attachment)
+            skeleton.SetAttachment(timeline.slot, attachment);
     }
 }
 

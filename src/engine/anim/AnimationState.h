@@ -72,7 +72,7 @@ struct TrackEntry {
 class TrackEntryHandle {
   public:
     TrackEntryHandle() = default;
-    explicit TrackEntryHandle(std::shared_ptr<TrackEntry> entry) : entry(std::move(entry)) {}
+    explicit TrackEntryHandle(std::shared_ptr<TrackEntry> played) : entry(std::move(played)) {}
 
     bool IsEmpty() const { return entry == nullptr; }
     explicit operator bool() const { return entry != nullptr; }

@@ -53,7 +53,7 @@ struct RegionAttachment {
 /// Attachments by (slot, name). Lookups fall back from the skeleton's skin to the skin named "default".
 class Skin {
   public:
-    explicit Skin(std::string name) : name(std::move(name)) {}
+    explicit Skin(std::string skinName) : name(std::move(skinName)) {}
 
     const std::string& Name() const { return name; }
     /// May be null.

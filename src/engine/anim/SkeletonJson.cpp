@@ -116,7 +116,7 @@ void RejectIfPresent(const Json& object, std::initializer_list<const char*> keys
 
 class Reader {
   public:
-    explicit Reader(SkeletonData& data) : data(data) {}
+    explicit Reader(SkeletonData& into) : data(into) {}
 
     void Read(const Json& root) {
         RequireObject(root, "(top level)");

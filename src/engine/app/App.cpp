@@ -63,7 +63,7 @@ Node* FindActiveNode(World& world, const std::string& name) {
 // A phone's screen is about 2.6 inches wide, so an emulated screen gets the density a phone of that
 // width in pixels would have (1080 wide: about 415 dpi).
 float PhoneDpi(int widthPixels) {
-    return widthPixels / 2.6f;
+    return static_cast<float>(widthPixels) / 2.6f;
 }
 
 #ifdef __EMSCRIPTEN__
@@ -224,8 +224,8 @@ bool App::Step() {
     }
 
     std::uint64_t now = SDL_GetPerformanceCounter();
-    float measured =
-        static_cast<float>(static_cast<double>(now - lastCounter_) / SDL_GetPerformanceFrequency());
+    float measured = static_cast<float>(static_cast<double>(now - lastCounter_) /
+                                        static_cast<double>(SDL_GetPerformanceFrequency()));
     lastCounter_ = now;
     world_->Frame(window_ ? measured : kHeadlessStep);
     ++frames_;
@@ -247,8 +247,8 @@ bool App::Step() {
         // The display's vertical sync paces most frames; cap faster displays at the game's frame rate.
         int fps = world_->clock().TargetFrameRate();
         if (fps > 0) {
-            double spent =
-                static_cast<double>(SDL_GetPerformanceCounter() - now) / SDL_GetPerformanceFrequency();
+            double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) /
+                           static_cast<double>(SDL_GetPerformanceFrequency());
             double frame = 1.0 / fps;
             if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
         }
@@ -356,7 +356,8 @@ void App::HandleEvents() {
             int id = static_cast<int>(it - fingers_.begin()) + 1;
             int winW = 0, winH = 0;
             SDL_GetWindowSize(SDL_GetWindowFromID(e.tfinger.windowID), &winW, &winH);
-            Vec2 p = window_->WindowToRender(e.tfinger.x * winW, e.tfinger.y * winH);
+            Vec2 p = window_->WindowToRender(e.tfinger.x * static_cast<float>(winW),
+                                             e.tfinger.y * static_cast<float>(winH));
             if (e.type == SDL_FINGERDOWN)
                 input_->PointerDown(id, p, true);
             else if (e.type == SDL_FINGERMOTION)

@@ -18,7 +18,7 @@ struct Patch;
 class AudioLibrary {
   public:
     /// With `synthesize` false every clip loaded is silent (see AudioClip).
-    explicit AudioLibrary(bool synthesize = true) : synthesize(synthesize) {}
+    explicit AudioLibrary(bool synthesizes = true) : synthesize(synthesizes) {}
     bool Synthesizes() const { return synthesize; }
 
     /// Renders every "*.json" patch in `folder` (not its subfolders). A patch that cannot be read is

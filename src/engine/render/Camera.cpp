@@ -26,20 +26,23 @@ float Camera::PixelsPerUnit(int renderHeight) const {
 Transform2D Camera::WorldToPixels(int w, int h) const {
     Vec3 c = node() ? node()->WorldPosition() : Vec3{};
     float ppu = PixelsPerUnit(h);
-    return {ppu, 0, 0, -ppu, w * 0.5f - c.x * ppu, h * 0.5f + c.y * ppu};
+    return {
+        ppu, 0, 0, -ppu, static_cast<float>(w) * 0.5f - c.x * ppu, static_cast<float>(h) * 0.5f + c.y * ppu};
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world, int w, int h) const {
     Vec3 c = node() ? node()->WorldPosition() : Vec3{};
     float ppu = PixelsPerUnit(h);
-    return {w * 0.5f + (world.x - c.x) * ppu, h * 0.5f - (world.y - c.y) * ppu, world.z - c.z};
+    return {static_cast<float>(w) * 0.5f + (world.x - c.x) * ppu,
+            static_cast<float>(h) * 0.5f - (world.y - c.y) * ppu, world.z - c.z};
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec3 screen, int w, int h) const {
     Vec3 c = node() ? node()->WorldPosition() : Vec3{};
     float ppu = PixelsPerUnit(h);
     if (ppu <= 0) return {c.x, c.y, c.z + screen.z};
-    return {c.x + (screen.x - w * 0.5f) / ppu, c.y - (screen.y - h * 0.5f) / ppu, c.z + screen.z};
+    return {c.x + (screen.x - static_cast<float>(w) * 0.5f) / ppu,
+            c.y - (screen.y - static_cast<float>(h) * 0.5f) / ppu, c.z + screen.z};
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {

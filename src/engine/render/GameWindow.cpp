@@ -17,10 +17,10 @@ std::unique_ptr<GameWindow> GameWindow::Open(const Config& config, std::string& 
 
     SDL_Rect usable{0, 0, 1280, 720};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    int h = std::max(200, static_cast<int>(usable.h * config.displayShare));
+    int h = std::max(200, static_cast<int>(static_cast<float>(usable.h) * config.displayShare));
     int w = static_cast<int>(std::lround(static_cast<double>(h) * aspectW / aspectH));
-    if (w > usable.w * config.displayShare) {
-        w = static_cast<int>(usable.w * config.displayShare);
+    if (static_cast<float>(w) > static_cast<float>(usable.w) * config.displayShare) {
+        w = static_cast<int>(static_cast<float>(usable.w) * config.displayShare);
         h = static_cast<int>(std::lround(static_cast<double>(w) * aspectH / aspectW));
     }
 
@@ -131,8 +131,8 @@ Vec2 GameWindow::WindowToRender(float x, float y) const {
     SDL_GetWindowSize(window_, &winW, &winH);
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     // Window coordinates are points; on a high-density screen a point covers several pixels.
-    float sx = winW > 0 ? static_cast<float>(outW) / winW : 1.f;
-    float sy = winH > 0 ? static_cast<float>(outH) / winH : 1.f;
+    float sx = winW > 0 ? static_cast<float>(outW) / static_cast<float>(winW) : 1.f;
+    float sy = winH > 0 ? static_cast<float>(outH) / static_cast<float>(winH) : 1.f;
     PixelRect box = FitLetterbox(frameW_, frameH_, outW, outH);
     Vec2 r;
     OutputToContent(box, frameW_, frameH_, x * sx, y * sy, r.x, r.y);
@@ -146,8 +146,8 @@ Vec2 GameWindow::RenderToWindow(Vec2 render) const {
     PixelRect box = FitLetterbox(frameW_, frameH_, outW, outH);
     Vec2 out;
     ContentToOutput(box, frameW_, frameH_, render.x, render.y, out.x, out.y);
-    float sx = outW > 0 ? static_cast<float>(winW) / outW : 1.f;
-    float sy = outH > 0 ? static_cast<float>(winH) / outH : 1.f;
+    float sx = outW > 0 ? static_cast<float>(winW) / static_cast<float>(outW) : 1.f;
+    float sy = outH > 0 ? static_cast<float>(winH) / static_cast<float>(outH) : 1.f;
     return {out.x * sx, out.y * sy};
 }
 

@@ -23,7 +23,7 @@ void Image::CollectInCanvas(DrawCollector& out, const Rect& rect) const {
     Rect r = rect;
     if (preserveAspect && sprite && sprite->Width() > 0 && sprite->Height() > 0 && r.width > 0 &&
         r.height > 0) {
-        float pictureAspect = static_cast<float>(sprite->Width()) / sprite->Height();
+        float pictureAspect = static_cast<float>(sprite->Width()) / static_cast<float>(sprite->Height());
         if (r.width / r.height > pictureAspect) {
             float w = r.height * pictureAspect;
             r.x += (r.width - w) * 0.5f;

@@ -115,9 +115,9 @@ void Picture::DropPixels() const {
 std::shared_ptr<Picture> Picture::Solid(int w, int h, unsigned rgba, std::string name) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
-    SDL_FillRect(
-        s, nullptr,
-        SDL_MapRGBA(s->format, (rgba >> 24) & 0xff, (rgba >> 16) & 0xff, (rgba >> 8) & 0xff, rgba & 0xff));
+    SDL_FillRect(s, nullptr,
+                 SDL_MapRGBA(s->format, static_cast<Uint8>(rgba >> 24), static_cast<Uint8>(rgba >> 16),
+                             static_cast<Uint8>(rgba >> 8), static_cast<Uint8>(rgba)));
     return FromSurface(s, std::move(name));
 }
 

@@ -379,7 +379,8 @@ void RenderSystem::WalkCanvasRoot(Walk& w, Node* node, Canvas& canvas, const Mat
         // Canvas pixels are render pixels, y up, measured from the canvas pivot.
         RectTransform* rt = node->GetComponent<RectTransform>();
         Vec2 pivot = rt ? rt->pivot : Vec2{0.5f, 0.5f};
-        w.spaceToPixels = {1, 0, 0, -1, pivot.x * width_, (1 - pivot.y) * height_};
+        w.spaceToPixels = {
+            1, 0, 0, -1, pivot.x * static_cast<float>(width_), (1 - pivot.y) * static_cast<float>(height_)};
         rootSpace = Mat4();
         depth = overlay ? 0 : canvas.planeDistance;
     } else {

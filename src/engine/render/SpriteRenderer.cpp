@@ -14,7 +14,8 @@ void SpriteRenderer::SetSprite(std::string_view path) {
 
 Rect SpriteRenderer::LocalBounds() const {
     if (!sprite || pixelsPerUnit <= 0) return {};
-    float w = sprite->Width() / pixelsPerUnit, h = sprite->Height() / pixelsPerUnit;
+    float w = static_cast<float>(sprite->Width()) / pixelsPerUnit,
+          h = static_cast<float>(sprite->Height()) / pixelsPerUnit;
     return {-pivot.x * w, -pivot.y * h, w, h};
 }
 

@@ -11,7 +11,7 @@ namespace detail {
 int RasterSize(int fontSize, float scale) {
     if (fontSize <= 0 || !(scale > 0)) return 0;
     float step = std::round(std::log2(scale) * 4.f) / 4.f;
-    int size = static_cast<int>(std::lround(fontSize * std::exp2(step)));
+    int size = static_cast<int>(std::lround(static_cast<float>(fontSize) * std::exp2(step)));
     return std::clamp(size, 4, 256);
 }
 
@@ -38,8 +38,10 @@ void CollectText(DrawCollector& out, const TextStyle& style, const Rect& rect, b
     if (!picture) return;
 
     // The picture was rendered at rasterSize; it is drawn at the size the font size asks for.
-    float unitsPerRasterPixel = unitsPerFontPixel * style.fontSize / rasterSize;
-    float w = picture->Width() * unitsPerRasterPixel, h = picture->Height() * unitsPerRasterPixel;
+    float unitsPerRasterPixel =
+        unitsPerFontPixel * static_cast<float>(style.fontSize) / static_cast<float>(rasterSize);
+    float w = static_cast<float>(picture->Width()) * unitsPerRasterPixel,
+          h = static_cast<float>(picture->Height()) * unitsPerRasterPixel;
     float x = style.alignment == TextAlign::Left    ? rect.x
               : style.alignment == TextAlign::Right ? rect.XMax() - w
                                                     : rect.x + (rect.width - w) * 0.5f;

@@ -131,7 +131,8 @@ struct Color {
     static constexpr Color Grey() { return {0.5f, 0.5f, 0.5f, 1}; }
     /// From 8-bit channels, e.g. FromBytes(255, 128, 0).
     static constexpr Color FromBytes(int r, int g, int b, int a = 255) {
-        return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+        return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
+                static_cast<float>(b) / 255.0f, static_cast<float>(a) / 255.0f};
     }
 
     constexpr Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }

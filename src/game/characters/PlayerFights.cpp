@@ -81,10 +81,10 @@ void Player::CheckShieldWound(int amount) {
     }
 }
 
-float Player::Attack(SlotObject* enemy, bool win) {
+float Player::Attack(SlotObject* enemy, bool heroWins) {
     enemyObj = enemy;
-    winEnemy = win;
-    Mouth(win ? kSmile : kAngry);
+    winEnemy = heroWins;
+    Mouth(heroWins ? kSmile : kAngry);
     if (!enemy->fightBack) {
         PlayBody(idle, false);
         return 0;

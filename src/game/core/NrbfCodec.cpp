@@ -257,7 +257,7 @@ std::string Quoted(std::string_view s) {
 
 class Cursor {
   public:
-    explicit Cursor(std::span<const std::uint8_t> bytes) : bytes(bytes) {}
+    explicit Cursor(std::span<const std::uint8_t> input) : bytes(input) {}
 
     std::size_t Offset() const { return pos; }
     std::size_t Remaining() const { return bytes.size() - pos; }

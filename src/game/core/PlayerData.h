@@ -42,7 +42,7 @@ class PlayerData {
 
     PlayerData() = default;
     /// A record holding exactly these members (loading, tools).
-    explicit PlayerData(Values values) : values(std::move(values)) {}
+    explicit PlayerData(Values members) : values(std::move(members)) {}
 
     // Everyone reads the members; only the operations below and loading change them.
     std::int32_t Coin() const { return values.coin; }

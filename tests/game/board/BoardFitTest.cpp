@@ -60,8 +60,10 @@ Box OpaqueFraction(const engine::Picture& picture) {
     for (int y = 0; y < s->h; ++y)
         for (int x = 0; x < s->w; ++x)
             if (static_cast<const Uint8*>(s->pixels)[y * s->pitch + x * 4 + 3] > 16) {
-                b.Add(static_cast<float>(x) / s->w, static_cast<float>(y) / s->h);
-                b.Add(static_cast<float>(x + 1) / s->w, static_cast<float>(y + 1) / s->h);
+                b.Add(static_cast<float>(x) / static_cast<float>(s->w),
+                      static_cast<float>(y) / static_cast<float>(s->h));
+                b.Add(static_cast<float>(x + 1) / static_cast<float>(s->w),
+                      static_cast<float>(y + 1) / static_cast<float>(s->h));
             }
     return b;
 }

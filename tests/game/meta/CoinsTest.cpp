@@ -31,18 +31,18 @@ std::int32_t SavedCoins() {
 /// A game manager with a record of `coins`, a counter and a coin pool.
 struct Coins {
     explicit Coins(TestWorld& w, std::int32_t coins = 0) : world(w) {
-        w.scenes().RegisterBuilder(0, [this](engine::World& world) {
-            manager = world.CreateNode("GameManager")->AddComponent<GameManager>();
-            engine::Node* counter = world.CreateNode("CoinUI");
+        w.scenes().RegisterBuilder(0, [this](engine::World& scene) {
+            manager = scene.CreateNode("GameManager")->AddComponent<GameManager>();
+            engine::Node* counter = scene.CreateNode("CoinUI");
             ui = counter->AddComponent<CoinUI>();
-            ui->coinText = world.CreateNode("CoinText", counter)->AddComponent<engine::Text>();
-            engine::Node* icon = world.CreateNode("CoinIcon", counter);
+            ui->coinText = scene.CreateNode("CoinText", counter)->AddComponent<engine::Text>();
+            engine::Node* icon = scene.CreateNode("CoinIcon", counter);
             icon->SetLocalPosition({300, 800, 0});
             ui->coinImg = icon->AddComponent<engine::Image>();
 
-            engine::Node* coinTemplate = world.CreateTemplate("Coin");
+            engine::Node* coinTemplate = scene.CreateTemplate("Coin");
             coinTemplate->AddComponent<engine::Image>();
-            pool = world.CreateNode("CoinFlyPool")->AddComponent<CoinFlyPool>();
+            pool = scene.CreateNode("CoinFlyPool")->AddComponent<CoinFlyPool>();
             pool->coinTemplate = coinTemplate->AddComponent<CoinFly>();
         });
         w.scenes().LoadSceneNow(0);

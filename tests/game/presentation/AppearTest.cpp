@@ -168,7 +168,7 @@ TEST(UIAppear, AnInterfaceElementMovesIntoItsLaidOutPlace) {
     e->node()->SetActive(true);
     world.RunFor(0.5f);
     EXPECT_FLOAT_EQ(rect->AnchoredPosition().y, -200);
-    EXPECT_FLOAT_EQ(e->node()->LocalPosition().y, render.Height() / 2.0f - 200);
+    EXPECT_FLOAT_EQ(e->node()->LocalPosition().y, static_cast<float>(render.Height()) / 2.0f - 200);
 }
 
 TEST(UIAppear, HidingFreezesTheElementAndCloseOnAHiddenOneDoesNothing) {

@@ -28,15 +28,15 @@ AudioClipRef Clip(const char* name) {
 // A scene with a sound manager, a game manager at a chosen level, and whatever `extra` adds.
 struct Panel {
     Panel(TestWorld& w, int level, std::function<void(engine::World&)> extra) : world(w) {
-        w.scenes().RegisterBuilder(0, [this, level, extra](engine::World& world) {
-            engine::Node* root = world.CreateNode("GameManager");
+        w.scenes().RegisterBuilder(0, [this, level, extra](engine::World& scene) {
+            engine::Node* root = scene.CreateNode("GameManager");
             manager = root->AddComponent<GameManager>();
-            engine::Node* soundNode = world.CreateNode("Sound", root);
-            engine::Node* voice = world.CreateNode("Voice", soundNode);
+            engine::Node* soundNode = scene.CreateNode("Sound", root);
+            engine::Node* voice = scene.CreateNode("Voice", soundNode);
             sound = soundNode->AddComponent<SoundManager>();
             sound->originAS = voice->AddComponent<engine::AudioSource>();
             sound->btnClickClip = Clip("click");
-            if (extra) extra(world);
+            if (extra) extra(scene);
             (void)level;
         });
         w.scenes().LoadSceneNow(0);

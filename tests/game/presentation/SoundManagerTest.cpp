@@ -22,9 +22,9 @@ AudioClipRef Clip(const char* name, float seconds) {
 // A scene holding a sound manager whose template voice is a child node, as the boot scene has it.
 struct SoundScene {
     explicit SoundScene(engine::World& w) : world(w) {
-        w.scenes().RegisterBuilder(0, [this](engine::World& world) {
-            engine::Node* root = world.CreateNode("SoundManager");
-            engine::Node* voiceNode = world.CreateNode("Voice", root);
+        w.scenes().RegisterBuilder(0, [this](engine::World& scene) {
+            engine::Node* root = scene.CreateNode("SoundManager");
+            engine::Node* voiceNode = scene.CreateNode("Voice", root);
             origin = voiceNode->AddComponent<AudioSource>();
             manager = root->AddComponent<SoundManager>();
             manager->originAS = origin;
