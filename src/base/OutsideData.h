@@ -56,7 +56,7 @@ std::optional<std::string> ReadFileBounded(const std::filesystem::path& path, st
 
 /// A fault in a value: where it is (a key path such as "rowDatas[2].slotDatas[0].damage") and what is wrong.
 struct DataFault : std::exception {
-    DataFault(std::string where, std::string what) : where(std::move(where)), what_(std::move(what)) {}
+    DataFault(std::string at, std::string fault) : where(std::move(at)), what_(std::move(fault)) {}
     const char* what() const noexcept override { return what_.c_str(); }
     std::string where;
     std::string what_;
