@@ -137,7 +137,8 @@ void BM_HomeShopPanelOpen(benchmark::State& state) {
         ++frames;
     }
     const long allocations = gAllocations.load() - before;
-    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0;
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     state.counters["items"] = static_cast<double>(list.order.size());
     state.SetLabel(state.range(0) == 0 ? "decor panel" : "outfit panel");
     app.reset();
