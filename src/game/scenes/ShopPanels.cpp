@@ -1,6 +1,7 @@
 #include "game/scenes/ShopPanels.h"
 
 #include "engine/anim/SkeletonAnimation.h"
+#include "engine/io/Log.h"
 #include "game/core/Extension.h"
 #include "game/meta/DailyBonus.h"
 #include "game/meta/DecorUI.h"
@@ -166,6 +167,11 @@ DecorUI* BuildDecorPanel(engine::World& world, Node* canvas, const Home& home, c
               {0.5f, 1}, {0, top}, {900, 50}, kCategoryTitle[static_cast<int>(category)], 40, kInk);
         const auto items = shop.Category(category);
         const std::vector<std::string>& pictures = Pictures(home, category);
+        if (items.size() > pictures.size() || items.size() > 5)
+            engine::Log::Warning(std::string("shop: the catalogue lists ") + std::to_string(items.size()) +
+                                 " " + kCategoryName[static_cast<int>(category)] +
+                                 " items; the room has pictures for " + std::to_string(pictures.size()) +
+                                 " and the panel room for 5");
         for (std::size_t i = 0; i < items.size() && i < 5; ++i) {
             const ShopItem& item = items[i];
             const Vec2 at{-384.0f + static_cast<float>(i) * 192.0f, top - 30 - kTileSize.y / 2};

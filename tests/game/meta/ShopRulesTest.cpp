@@ -10,6 +10,7 @@
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <string>
@@ -52,6 +53,15 @@ TEST(ShopCatalogue, ShippedItemsHaveTheirPicturesAndSkinsAndTheBonusWeekRises) {
     EXPECT_GE(shop.outfits.size(), 6u);
     EXPECT_EQ(shop.skins.size(), shop.outfits.size());
     EXPECT_EQ(shop.skins.front(), "default");
+    // Every outfit is a skin of the hero's skeleton.
+    const auto hero = engine::Resources::ReadText("skeletons/hero", ".json");
+    ASSERT_TRUE(hero.has_value());
+    const nlohmann::json skeleton = nlohmann::json::parse(*hero);
+    std::vector<std::string> skeletonSkins;
+    for (const auto& skin : skeleton.at("skins"))
+        skeletonSkins.push_back(skin["name"].get<std::string>());
+    for (const std::string& skin : shop.skins)
+        EXPECT_NE(std::find(skeletonSkins.begin(), skeletonSkins.end(), skin), skeletonSkins.end()) << skin;
     EXPECT_TRUE(shop.outfits[static_cast<std::size_t>(shop.bonusOutfit)].bonusOnly);
     EXPECT_TRUE(std::is_sorted(shop.bonusCoins.begin(), shop.bonusCoins.end()));
     EXPECT_EQ(*std::max_element(shop.bonusCoins.begin(), shop.bonusCoins.end()), shop.bonusCoins[6]);
