@@ -251,7 +251,9 @@ DailyBonus* BuildDailyBonusPanel(engine::World& world, Node* canvas, const ShopC
     // Days 1 to 6 in two rows of three, the seventh (the week's prize) wide below them.
     auto day = [&](std::string name, int index, Vec2 at, Vec2 size, EBonus type, std::int32_t value) {
         Node* tile = scenekit::MakeElement(world, std::move(name), frame.window, {0.5f, 1}, at, size);
-        scenekit::AddImage(tile, "ui/panel", kTile, true);
+        // The week's wide seventh day has its own picture: the square one stretched would widen its corners.
+        const char* picture = size.x > 2 * size.y ? "ui/tile_wide" : "ui/panel";
+        scenekit::AddImage(tile, picture, kTile, true);
         auto* button = tile->AddComponent<engine::Button>();
         auto* dayBtn = tile->AddComponent<DailyBonusBtn>();
         dayBtn->coinPour = pour;
@@ -262,7 +264,7 @@ DailyBonus* BuildDailyBonusPanel(engine::World& world, Node* canvas, const ShopC
         Label(world, tile, "DayText", {0.5f, 1}, {0, -36}, {size.x, 56},
               "第" + std::to_string(index + 1) + "天", 38, kInk);
         Node* today = scenekit::MakeStretched(world, "Today", tile);
-        scenekit::AddImage(today, "ui/panel", Color::FromBytes(255, 200, 60, 120), false);
+        scenekit::AddImage(today, picture, Color::FromBytes(255, 200, 60, 120), false);
         motion::AddPulse(today, 1.04f, 0.6f);
         today->SetSiblingIndex(0);
         if (type == EBonus::Coin) {
@@ -283,7 +285,7 @@ DailyBonus* BuildDailyBonusPanel(engine::World& world, Node* canvas, const ShopC
         scenekit::ReadableOnAnyBackground(*amount);
         dayBtn->bonusText = amount;
         Node* received = scenekit::MakeStretched(world, "Received", tile);
-        scenekit::AddImage(received, "ui/panel", Color{0.2f, 0.5f, 0.25f, 0.55f}, false);
+        scenekit::AddImage(received, picture, Color{0.2f, 0.5f, 0.25f, 0.55f}, false);
         Label(world, received, "Mark", {0.5f, 0.5f}, {0, 0}, {size.x, 80}, "已领取", 44, Color::White());
         dayBtn->receiveObj = received;
         dayBtn->todayObj = today;
