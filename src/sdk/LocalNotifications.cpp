@@ -82,6 +82,7 @@ void LocalNotifications::CancelAll() {
 }
 
 void LocalNotifications::Save() {
+    if (readOnly) return;
     nlohmann::ordered_json root;
     root["next_id"] = nextId;
     root["channels"] = nlohmann::ordered_json::array();
@@ -113,9 +114,13 @@ void LocalNotifications::Load() {
     auto root = base::ReadJsonFile(file, base::kSettingsBytes, &error, &failure);
     if (!root) {
         if (failure == base::ReadFailure::Missing) return;
-        const bool content = failure == base::ReadFailure::None || failure == base::ReadFailure::TooLarge;
-        context.Log(LogLevel::Error, std::string("notifications: ") + (content ? "malformed: " : "") + error +
-                                         "; starting with no notifications");
+        if (failure == base::ReadFailure::None || failure == base::ReadFailure::TooLarge)
+            return SetAside(error);
+        // A permission, an I/O error or something that is not a file in its place: what it holds may be
+        // perfectly good, so it is left as it is and nothing of this run is written over it.
+        readOnly = true;
+        context.Log(LogLevel::Error, "notifications: cannot read " + error +
+                                         "; it is left as it is and changes in this run are not saved");
         return;
     }
     std::vector<NotificationChannel> readChannels;
@@ -179,14 +184,23 @@ void LocalNotifications::Load() {
         // Never hand out an id that a pending notification still has, whatever the file says.
         readNextId = std::max(readNextId, highest + 1);
     });
-    if (!ok) {
-        context.Log(LogLevel::Error,
-                    "notifications: malformed: " + error + "; starting with no notifications");
-        return;
-    }
+    if (!ok) return SetAside(error);
     channels = std::move(readChannels);
     entries = std::move(readEntries);
     nextId = readNextId;
+}
+
+void LocalNotifications::SetAside(const std::string& fault) {
+    // The content cannot be read back, so the next change would replace it: one copy is kept beside it
+    // (the newest damaged file replaces an older one) for anyone looking into what went wrong.
+    std::filesystem::path aside = file;
+    aside += ".damaged";
+    std::error_code ec;
+    std::filesystem::rename(file, aside, ec);
+    context.Log(LogLevel::Error, "notifications: malformed: " + fault +
+                                     (ec ? "; it could not be kept aside: " + ec.message()
+                                         : "; kept it as " + aside.string()) +
+                                     "; starting with no notifications");
 }
 
 int LocalNotifications::TakeNextId() {

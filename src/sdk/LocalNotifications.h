@@ -25,8 +25,10 @@ class LocalNotifications final : public Notifications {
     static constexpr std::int64_t kEarliestFireTime = -62'167'219'200;
     static constexpr std::int64_t kLatestFireTime = 253'402'300'799;
 
-    /// Reads what an earlier run left; a malformed file (or one holding values beyond the ranges above) is
-    /// reported with the place and the fault, and the state starts empty.
+    /// Reads what an earlier run left. A malformed file (or one holding values beyond the ranges above) is
+    /// reported with the place and the fault, moved aside as "notifications.json.damaged", and the state
+    /// starts empty. A file that cannot be read at all (a permission, an I/O error, a folder in its place)
+    /// is left as it is: the state starts empty and no change of this run is written.
     explicit LocalNotifications(Context context);
 
     void RegisterChannel(const NotificationChannel& channel) override;
@@ -44,6 +46,7 @@ class LocalNotifications final : public Notifications {
     std::int64_t NowSeconds() const;
     void Load();
     void Save();
+    void SetAside(const std::string& fault);
     int TakeNextId();
 
     Context context;
@@ -51,6 +54,7 @@ class LocalNotifications final : public Notifications {
     std::vector<NotificationChannel> channels;
     std::vector<Entry> entries;
     int nextId = 1;
+    bool readOnly = false; ///< the file could not be read, so it is never written over in this run
 };
 
 } // namespace sdk

@@ -2,9 +2,12 @@
 
 #include "sdk/SdkFiles.h"
 
+#include "base/OutsideData.h"
+
 #include <charconv>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace sdk {
 namespace {
@@ -24,25 +27,27 @@ FileValues ReadValues(const std::filesystem::path& file) {
         out.error = error;
         return out;
     }
-    auto root = nlohmann::json::parse(*text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        out.error = file.string() + ": malformed: expected a JSON object of integer values";
+    nlohmann::json root;
+    try {
+        root = base::ParseJson(*text);
+        base::ReadObject(root, "");
+    } catch (const base::DataFault& fault) {
+        out.error = file.string() + ": malformed: " + (fault.where.empty() ? "" : fault.where + ": ") +
+                    fault.what_ + " (expected a JSON object of integer values)";
         return out;
     }
     for (const auto& [key, value] : root.items()) {
-        std::int64_t number = 0;
-        bool good = false;
-        if (value.is_number_integer()) {
-            // Values beyond 64 bits come back from the parser as unsigned; those are refused below.
-            good = !value.is_number_unsigned() || value.get<std::uint64_t>() <= INT64_MAX;
-            if (good) number = value.get<std::int64_t>();
-        } else if (value.is_string()) {
+        // A value is a whole number that fits 64 bits, written as a number or as a text of digits; anything
+        // else (a fraction, 2^64-1, a number beyond 64 bits) is skipped with a warning.
+        std::optional<std::int64_t> number = base::ExactInt<std::int64_t>(value);
+        if (!number && value.is_string()) {
             const auto& s = value.get_ref<const std::string&>();
-            auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), number);
-            good = ec == std::errc() && end == s.data() + s.size() && !s.empty();
+            std::int64_t parsed = 0;
+            auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), parsed);
+            if (ec == std::errc() && end == s.data() + s.size() && !s.empty()) number = parsed;
         }
-        if (good)
-            out.values[key] = number;
+        if (number)
+            out.values[key] = *number;
         else
             out.warnings.push_back(file.string() + ": " + key + " is not a 64-bit integer; ignored");
     }

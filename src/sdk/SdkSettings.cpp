@@ -2,6 +2,8 @@
 
 #include "sdk/SdkFiles.h"
 
+#include "base/OutsideData.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -38,13 +40,6 @@ constexpr std::array<DependencyName, 8> kDependencyNames{{
     {DependencyStatus::UnavailableUpdating, "UnavailableUpdating", "unavailable_updating"},
     {DependencyStatus::UnavailableOther, "UnavailableOther", "unavailable_other"},
 }};
-
-// The parser's message ends with the text it was reading when it failed, which may be a key or a
-// password cut off by the fault. The log keeps where and why, never that text.
-std::string WithoutReadText(std::string_view message) {
-    const std::size_t read = message.find("; last read:");
-    return std::string(message.substr(0, read));
-}
 
 void Report(const Logger& logger, LogLevel level, const std::string& message) {
     if (logger) logger(static_cast<int>(level), message);
@@ -162,43 +157,38 @@ class SettingsReader {
         return &v;
     }
 
-    bool Text(const nlohmann::json& object, const std::string& prefix, const std::string& key,
-              std::string& out) {
-        if (!object.contains(key)) return false;
-        const auto& v = object.at(key);
-        if (!v.is_string()) {
-            Fault(prefix + key, "must be a text");
+    // Every value goes through the shared readers of outside data; a value they refuse is reported with
+    // its key and the built-in value stays.
+    template <class Read>
+    bool Take(const nlohmann::json& object, const std::string& prefix, const std::string& key, Read&& read) {
+        const nlohmann::json* v = base::Member(object, key);
+        if (!v) return false;
+        try {
+            read(*v, prefix + key);
+            return true;
+        } catch (const base::DataFault& fault) {
+            Fault(fault.where, fault.what_);
             return false;
         }
-        out = v.get<std::string>();
-        return true;
+    }
+
+    bool Text(const nlohmann::json& object, const std::string& prefix, const std::string& key,
+              std::string& out) {
+        return Take(object, prefix, key, [&](const nlohmann::json& v, const std::string& where) {
+            out = base::ReadText(v, where);
+        });
     }
 
     void Number(const nlohmann::json& object, const std::string& prefix, const std::string& key, double& out,
                 double min, double max) {
-        if (!object.contains(key)) return;
-        const auto& v = object.at(key);
-        if (!v.is_number()) {
-            Fault(prefix + key, "must be a number");
-            return;
-        }
-        double d = v.get<double>();
-        if (!(d >= min && d <= max)) {
-            Fault(prefix + key,
-                  "must be between " + nlohmann::json(min).dump() + " and " + nlohmann::json(max).dump());
-            return;
-        }
-        out = d;
+        Take(object, prefix, key, [&](const nlohmann::json& v, const std::string& where) {
+            out = base::ReadDouble(v, where, min, max);
+        });
     }
 
     void Bool(const nlohmann::json& object, const std::string& prefix, const std::string& key, bool& out) {
-        if (!object.contains(key)) return;
-        const auto& v = object.at(key);
-        if (!v.is_boolean()) {
-            Fault(prefix + key, "must be true or false");
-            return;
-        }
-        out = v.get<bool>();
+        Take(object, prefix, key,
+             [&](const nlohmann::json& v, const std::string& where) { out = base::ReadBool(v, where); });
     }
 
     std::string file;
@@ -318,22 +308,16 @@ SdkSettings LoadSdkSettings(const std::filesystem::path& dataDirectory,
             Report(logger, LogLevel::Error, "sdk settings: " + error + "; using the built-in settings");
     } else {
         nlohmann::json root;
-        bool parsed = false;
         try {
-            root = nlohmann::json::parse(*text);
-            parsed = true;
-        } catch (const nlohmann::json::exception& e) {
-            Report(logger, LogLevel::Error,
-                   "sdk settings: " + path.string() + " is malformed: " + WithoutReadText(e.what()) +
-                       "; using the built-in settings");
-        }
-        if (parsed && !root.is_object())
+            root = base::ParseJson(*text);
+            base::ReadObject(root, "");
+            SettingsReader(path.string(), logger).Apply(root, settings, path.parent_path());
+        } catch (const base::DataFault& fault) {
             Report(logger, LogLevel::Error,
                    "sdk settings: " + path.string() +
-                       " is malformed: the top level must be an object; using the "
-                       "built-in settings");
-        else if (parsed)
-            SettingsReader(path.string(), logger).Apply(root, settings, path.parent_path());
+                       " is malformed: " + (fault.where.empty() ? "" : fault.where + ": ") + fault.what_ +
+                       "; using the built-in settings");
+        }
     }
     ValidateAdIdentifiers(settings, logger);
     return settings;

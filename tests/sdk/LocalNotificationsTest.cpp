@@ -1,8 +1,10 @@
 #include "sdk/LocalNotifications.h"
 #include "sdk/SdkTestSupport.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 namespace {
 
@@ -98,6 +100,38 @@ TEST(LocalNotifications, MalformedFileIsReportedAndStartsEmpty) {
         EXPECT_TRUE(notes.Entries().empty());
         EXPECT_TRUE(notes.Channels().empty());
         EXPECT_TRUE(h.log.Has(sdk::LogLevel::Error, {"notifications.json", "malformed"}));
+        // The damaged file is kept beside, whole, and the next change writes a fresh one.
+        EXPECT_EQ(h.dir.Read("notifications.json.damaged"), text);
+        EXPECT_TRUE(h.log.Has(sdk::LogLevel::Error, {"notifications.json.damaged"})) << h.log.All();
+        notes.RegisterChannel(kChannel);
+        sdk::LocalNotifications again(h.Context());
+        ASSERT_EQ(again.Channels().size(), 1u);
+        EXPECT_EQ(h.dir.Read("notifications.json.damaged"), text) << "the kept copy is not touched again";
+    }
+}
+
+// A file that cannot be read (a FIFO or a folder in its place: the tests run as root, where a permission
+// never refuses a read) may hold good reminders: it stays as it is and no change of the run replaces it.
+TEST(LocalNotifications, UnreadableFileIsNeverWrittenOver) {
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a folder");
+        sdktest::Harness h;
+        const auto path = h.dir.path / "notifications.json";
+        if (fifo)
+            ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        else
+            std::filesystem::create_directory(path);
+        sdk::LocalNotifications notes(h.Context());
+        EXPECT_TRUE(
+            h.log.Has(sdk::LogLevel::Error, {"notifications.json", "not a regular file", "not saved"}))
+            << h.log.All();
+        notes.RegisterChannel(kChannel);
+        const int id = notes.Schedule(Reminder(h.clock.now / 1000 + 60), "channel_id");
+        EXPECT_GT(id, 0) << "the run still schedules, in memory";
+        EXPECT_EQ(notes.Status(id), NotificationStatus::Scheduled);
+        const auto kind = std::filesystem::symlink_status(path).type();
+        EXPECT_EQ(kind, fifo ? std::filesystem::file_type::fifo : std::filesystem::file_type::directory);
+        EXPECT_FALSE(std::filesystem::exists(h.dir.path / "notifications.json.damaged"));
     }
 }
 

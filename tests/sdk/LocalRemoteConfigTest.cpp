@@ -49,6 +49,10 @@ TEST(LocalRemoteConfig, FetchOutcomeFollowsFileNetworkAndThrottle) {
         {"file missing", std::nullopt, true, false, FetchStatus::Failure, "remote_config.json"},
         {"malformed file", R"({"level_show_inter": )", true, false, FetchStatus::Failure, "malformed"},
         {"not an object", R"([6, 30])", true, false, FetchStatus::Failure, "malformed"},
+        {"number beyond a double", R"({"level_show_inter": 1e400})", true, false, FetchStatus::Failure,
+         "malformed"},
+        {"nested too deep", "{\"a\": " + std::string(300, '[') + std::string(300, ']') + "}", true, false,
+         FetchStatus::Failure, "nested deeper"},
         {"network off", R"({"level_show_inter": 6})", false, false, FetchStatus::Failure, "network"},
         {"throttled", R"({"level_show_inter": 6})", true, true, FetchStatus::Throttled, "throttled"},
     };
@@ -79,7 +83,8 @@ TEST(LocalRemoteConfig, FetchOutcomeFollowsFileNetworkAndThrottle) {
 TEST(LocalRemoteConfig, FetchedValuesWinOverDefaultsOnlyOnceActivated) {
     RemoteRig rig;
     rig.h.dir.Write("remote_config.json",
-                    R"({"level_show_inter": 6, "big": "9007199254740993", "bad": 1.5})");
+                    R"({"level_show_inter": 6, "big": "9007199254740993", "bad": 1.5,
+                        "huge": 18446744073709551615, "negative": -9223372036854775808})");
     rig.Make();
     rig.config->SetDefaults({{"level_show_inter", 4}, {"inters_delay", 30}});
     EXPECT_EQ(rig.config->GetInt("level_show_inter"), 4);
@@ -92,7 +97,10 @@ TEST(LocalRemoteConfig, FetchedValuesWinOverDefaultsOnlyOnceActivated) {
     EXPECT_EQ(rig.config->GetInt("big"), 9007199254740993);
     EXPECT_EQ(rig.config->GetInt("bad"), 0);
     EXPECT_EQ(rig.config->GetInt("unknown"), 0);
-    EXPECT_TRUE(rig.h.log.Has(sdk::LogLevel::Warning, {"bad", "not a 64-bit integer"}));
+    EXPECT_EQ(rig.config->GetInt("negative"), INT64_MIN);
+    EXPECT_EQ(rig.config->GetInt("huge"), 0) << "2^64-1 is not read as -1";
+    for (const char* key : {"bad", "huge"})
+        EXPECT_TRUE(rig.h.log.Has(sdk::LogLevel::Warning, {key, "not a 64-bit integer"})) << key;
     EXPECT_FALSE(rig.Activate()) << "the same values are not activated twice";
 }
 

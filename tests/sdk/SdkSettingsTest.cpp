@@ -149,7 +149,11 @@ TEST(SdkSettings, StorePackageMustBeAPackageName) {
 }
 
 TEST(SdkSettings, MalformedFileFallsBackToTheBuiltInSettings) {
-    for (const char* text : {R"({"network": false,)", R"(["network", false])", ""}) {
+    const std::string deep =
+        "{\"network\": false, \"x\": " + std::string(300, '[') + std::string(300, ']') + "}";
+    for (const std::string& text :
+         {std::string(R"({"network": false,)"), std::string(R"(["network", false])"), std::string(),
+          std::string(R"({"network": false, "ads": {"fill": 1e400}})"), deep}) {
         SCOPED_TRACE(text);
         sdktest::Harness h;
         h.dir.Write("sdk.json", text);
@@ -199,6 +203,8 @@ TEST(SdkSettings, BadValueIsReportedByKeyAndKeepsItsBuiltInValue) {
         {R"({"ads": {"sdk_key": 5}})", "ads.sdk_key"},
         {R"({"ads": []})", "ads"},
         {R"({"network": "yes"})", "network"},
+        {R"({"ads": {"countdown_seconds": 18446744073709551615}})", "ads.countdown_seconds"},
+        {R"({"ads": {"revenue": 1e300}})", "ads.revenue"},
         {R"({"analytics": {"dependency": "broken"}})", "analytics.dependency"},
     };
     const auto defaults = sdk::SdkSettings::Defaults();
