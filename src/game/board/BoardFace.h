@@ -68,6 +68,14 @@ class BoardFace {
     virtual void EnemiesLooking() = 0;
     virtual void UpdatePlayerSlot() = 0;
     virtual void Lost() = 0;
+    /// Lifts a fighter out of its block in front of every block, keeping where it stands. A block is
+    /// drawn as one group with its occupant, so a blow reaching into a nearer neighbour would be hidden
+    /// behind it.
+    virtual void StandInFront(SlotObject* fighter) = 0;
+    /// Puts the fighters back into their blocks. With `all` false only those still standing in a block
+    /// go back: a fighter that is dying stays in front until it is gone. With `all` true every one goes
+    /// back, into the block it stands in or, once fallen, the block it fought from.
+    virtual void BackIntoBlocks(bool all) = 0;
 
     // ---- strikes: an effect on the struck occupant ------------------------------------------------------
     virtual void ArrowHit(SlotObject* target) = 0;

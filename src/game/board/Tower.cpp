@@ -55,6 +55,8 @@ class RestingBoard final : public BoardFace {
     void EnemiesLooking() override {}
     void UpdatePlayerSlot() override {}
     void Lost() override {}
+    void StandInFront(SlotObject*) override {}
+    void BackIntoBlocks(bool) override {}
     void ArrowHit(SlotObject*) override {}
     void FireBallStrike(SlotObject*) override {}
     void LightningStrike(SlotObject*) override {}
@@ -144,6 +146,9 @@ void Tower::SetData(const LevelData& data, int levelId) {
     finished = true;
     StopAllRoutines();
     victoryPanelPending_ = false;
+    // The last fight's sides (kept in front through a defeat or the rescue) go back before their
+    // blocks are cleared or renewed, so that they leave and come back with them.
+    BackIntoBlocks(true);
     // The end-of-level framing lasts until the board is laid out again.
     if (engine::Camera* framing = playerCamera.get()) framing->node()->SetActive(false);
     if (engine::Text* label = levelText.get()) label->text = "关卡 " + std::to_string(levelId + 1);

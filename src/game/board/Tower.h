@@ -65,6 +65,9 @@ class Tower : public engine::ComponentOf<Tower>, public Singleton<Tower>, public
     /// The hero's subspace and the parent of the effect carriers, which is scaled with the board (the
     /// carriers themselves are registered with the combat feedback by the scene builder).
     engine::Handle<engine::Node> playerSubspace, othersParent;
+    /// Where the hero and his opponent stand while they fight: a node beside the blocks and outside their
+    /// draw groups, so that both are drawn in front of every block.
+    engine::Handle<engine::Node> fightStage;
     engine::Handle<Tutorial> tutorial;
     /// Strike effects, placed on the struck occupant and played.
     engine::Handle<engine::ParticleBurst> arrowHitPS, fireBallPS, lightningPS, poisonPS;
@@ -152,6 +155,8 @@ class Tower : public engine::ComponentOf<Tower>, public Singleton<Tower>, public
     void RemovePlayerNeighBor(Slot* slot) override;
     void UpdateTarget(Slot* slot) override;
     void ActiveCauHon() override;
+    void StandInFront(SlotObject* fighter) override;
+    void BackIntoBlocks(bool all) override;
 
     // ---- the level's end ---------------------------------------------------------------------------------
     /// Won when no monster remains, or, with a princess, when she is freed before any remaining
@@ -201,4 +206,9 @@ class Tower : public engine::ComponentOf<Tower>, public Singleton<Tower>, public
     std::vector<Slot*> refresh_; ///< scratch space of the replay refresh
     int boardLevelId_ = -1;      ///< level number of the record on the board
     bool victoryPanelPending_ = false; ///< a victory waits for its panel
+    struct InFront {
+        engine::Handle<SlotObject> fighter;
+        engine::Handle<Slot> from; ///< the block it stood in when it stepped in front
+    };
+    std::vector<InFront> inFront_; ///< fighters on the fight stage
 };

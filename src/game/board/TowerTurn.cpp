@@ -1,5 +1,6 @@
 // The board's turn: after each release the hero's targets are collected and ordered, and he is sent to
-// them one after another along paths through empty blocks.
+// them one after another along paths through empty blocks, and the two sides of a fight stand in front of
+// the blocks while it plays.
 #include "game/board/BoardFrame.h"
 #include "game/board/PathSearch.h"
 #include "game/board/Slot.h"
@@ -103,4 +104,25 @@ engine::Routine Tower::attack() {
         Victory(cauHon);
     else
         Lock(false);
+}
+
+void Tower::StandInFront(SlotObject* fighter) {
+    engine::Node* stage = fightStage.get();
+    if (!stage || !fighter) return;
+    for (const InFront& f : inFront_)
+        if (f.fighter.get() == fighter) return;
+    inFront_.push_back({fighter, fighter->currentSlot});
+    fighter->node()->SetParent(stage, true);
+}
+
+void Tower::BackIntoBlocks(bool all) {
+    std::erase_if(inFront_, [all](const InFront& f) {
+        SlotObject* fighter = f.fighter.get();
+        if (!fighter) return true;
+        Slot* block = fighter->currentSlot.get();
+        if (!block && !all) return false;
+        if (!block) block = f.from.get();
+        if (block) fighter->node()->SetParent(block->node(), true);
+        return true;
+    });
 }

@@ -91,13 +91,22 @@ engine::Routine Player::moving() {
         co_return;
     }
     const bool won = CombatRules::HeroWins(NumbersOf(*this), NumbersOf(*opponent));
+    // Both sides of a fight are drawn in front of the blocks around them: the player must see whom the
+    // hero fights and every blow. They stay there through a lost fight (the defeat shows it) and the
+    // rescue (the close-up shows the two of them).
+    if (opponent->fightBack) {
+        board.StandInFront(this);
+        board.StandInFront(opponent);
+    }
     t = Attack(opponent, won);
     opponent->Attack(this, !won);
     if (!won) co_return; // the fight's own blows play the loss out
     co_await engine::Wait(t);
 
+    bool rescued = false;
     if (SlotObject* still = target->currentObj.get()) {
         if (still->characterType == EObject::RescueTarget) {
+            rescued = true;
             if (auto* she = dynamic_cast<Princess*>(still))
                 she->PrincessLook(RightOf(target->node(), node()));
             Idle();
@@ -108,6 +117,7 @@ engine::Routine Player::moving() {
             co_await pickup(target, still);
         }
     }
+    if (!rescued) board.BackIntoBlocks(false);
     board.RemovePlayerNeighBor(target);
     board.WaitEnd();
 }

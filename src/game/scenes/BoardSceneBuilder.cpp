@@ -330,6 +330,8 @@ void BuildBoard(engine::World& world, Node* board) {
 
     Node* towerNode = world.CreateNode("Tower", space);
     Player* hero = BuildHero(world, pools, towerNode, *audio);
+    // No draw group of its own: what stands on it sorts above every block's group.
+    Node* fightStage = world.CreateNode("FightStage", towerNode);
     Node* castle = world.CreateNode("Castle", towerNode);
     castle->SetLocalPosition({0, 0, 2500});
     engine::SpriteRenderer* castlePicture =
@@ -369,6 +371,7 @@ void BuildBoard(engine::World& world, Node* board) {
     tower->player = hero;
     tower->bg = background;
     tower->castle = castle;
+    tower->fightStage = fightStage;
     tower->castleTowers.emplace_back(castlePicture);
     tower->levelText = levelText;
     tower->othersParent = others;

@@ -2,16 +2,14 @@
 // occupant with its numbers lies inside the screen, clear of the buttons and the level title, and no
 // block covers a neighbour's occupant.
 #include "game/board/BoardScene.h"
+#include "game/board/DrawnBoxes.h"
 
 #include "engine/io/Resources.h"
-#include "engine/render/Picture.h"
-#include "engine/render/SpriteRenderer.h"
 #include "game/characters/SlotObject.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -19,25 +17,11 @@
 
 namespace {
 
-struct Box {
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    bool Empty() const { return x1 < x0; }
-    void Add(float x, float y) {
-        x0 = std::min(x0, x);
-        y0 = std::min(y0, y);
-        x1 = std::max(x1, x);
-        y1 = std::max(y1, y);
-    }
-    bool Overlaps(const Box& o, float allowance = 0) const {
-        return x0 + allowance < o.x1 && o.x0 + allowance < x1 && y0 + allowance < o.y1 &&
-               o.y0 + allowance < y1;
-    }
-    bool Inside(float w, float h) const { return x0 >= 0 && y0 >= 0 && x1 <= w && y1 <= h; }
-};
-
-std::ostream& operator<<(std::ostream& os, const Box& b) {
-    return os << "(" << b.x0 << ", " << b.y0 << ") to (" << b.x1 << ", " << b.y1 << ")";
-}
+using board_test::Box;
+using board_test::Drawn;
+using board_test::DrawnBox;
+using board_test::DrawnParts;
+using board_test::VisibleBlock;
 
 /// Level numbers of every record shipped in the asset folders.
 std::vector<int> ShippedLevels() {
@@ -51,68 +35,6 @@ std::vector<int> ShippedLevels() {
         }
     }
     return {levels.begin(), levels.end()};
-}
-
-/// The part of a picture that is not transparent, as fractions of its width and height from the top left.
-Box OpaqueFraction(const engine::Picture& picture) {
-    Box b;
-    SDL_Surface* s = picture.Surface();
-    for (int y = 0; y < s->h; ++y)
-        for (int x = 0; x < s->w; ++x)
-            if (static_cast<const Uint8*>(s->pixels)[y * s->pitch + x * 4 + 3] > 16) {
-                b.Add(static_cast<float>(x) / static_cast<float>(s->w),
-                      static_cast<float>(y) / static_cast<float>(s->h));
-                b.Add(static_cast<float>(x + 1) / static_cast<float>(s->w),
-                      static_cast<float>(y + 1) / static_cast<float>(s->h));
-            }
-    return b;
-}
-
-/// Where the visible part of a block's picture is drawn (its picture is an upright quad).
-Box VisibleBlock(const engine::DrawList& list, const Slot& slot) {
-    const engine::Node* node = slot.spriteRenderer->node();
-    for (const engine::DrawItem& item : list.items) {
-        if (item.node != node || !(item.flags & engine::DrawItem::HasCorners) || !item.picture) continue;
-        Box quad;
-        for (int i = 0; i < 4; ++i)
-            quad.Add(item.corners[2 * i], item.corners[2 * i + 1]);
-        const Box f = OpaqueFraction(*item.picture);
-        const float w = quad.x1 - quad.x0, h = quad.y1 - quad.y0;
-        return {quad.x0 + f.x0 * w, quad.y0 + f.y0 * h, quad.x0 + f.x1 * w, quad.y0 + f.y1 * h};
-    }
-    return {};
-}
-
-/// One thing drawn: where, and when in the frame (later covers earlier).
-struct Drawn {
-    Box box;
-    std::size_t position = 0;
-};
-
-/// Everything drawn for a node and below it (pictures, skeletons, numbers), from the drawn vertices.
-std::vector<Drawn> DrawnParts(const engine::DrawList& list, const engine::Node* node) {
-    std::vector<Drawn> parts;
-    for (std::size_t k = 0; k < list.order.size(); ++k) {
-        const engine::DrawItem& item = list.items[list.order[k]];
-        if (!item.node || !(item.node == node || item.node->IsChildOf(node)) || item.indexCount == 0)
-            continue;
-        Drawn d{{}, k};
-        for (std::uint32_t v = 0; v < item.vertexCount; ++v) {
-            const SDL_Vertex& vx = list.vertices[item.firstVertex + v];
-            if (vx.color.a > 0) d.box.Add(vx.position.x, vx.position.y);
-        }
-        if (!d.box.Empty()) parts.push_back(d);
-    }
-    return parts;
-}
-
-Box DrawnBox(const engine::DrawList& list, const engine::Node* node) {
-    Box b;
-    for (const Drawn& d : DrawnParts(list, node)) {
-        b.Add(d.box.x0, d.box.y0);
-        b.Add(d.box.x1, d.box.y1);
-    }
-    return b;
 }
 
 /// When the block's picture is drawn in the frame.
