@@ -249,6 +249,7 @@ void Tower::loadSlots() {
             }
     for (Slot* s : slots)
         s->SetSorting();
+    WallInFront(true);
     const GameManager* manager = GameManager::instance();
     const bool instant = manager && manager->instantRise;
     if (instant)
@@ -260,6 +261,7 @@ void Tower::loadSlots() {
 
 engine::Routine Tower::waitColumns(float seconds) {
     co_await WaitT(seconds);
+    WallInFront(false);
     if (Tutorial* guide = tutorial.get()) guide->OpenAnim(currentLevelId);
     Ready();
     timePlayed = static_cast<float>(world()->clock().Time());
@@ -268,6 +270,7 @@ engine::Routine Tower::waitColumns(float seconds) {
 
 engine::Routine Tower::reloadSlots() {
     Lock(true);
+    WallInFront(true);
     refresh_.clear();
     for (Slot* s : slots) {
         s->RenewOrder(true);
@@ -283,7 +286,15 @@ engine::Routine Tower::reloadSlots() {
     co_await WaitT(kRenewTail);
     for (Slot* s : slots)
         s->RenewOrder(false);
+    WallInFront(false);
     Ready();
+}
+
+void Tower::WallInFront(bool inFront) {
+    // Above the highest draw order a renewing block takes (that of the lowest row).
+    const int over = 20 - BoardGeometry::kFirstRowNumber + 1;
+    for (const auto& piece : castleTowers)
+        if (engine::SpriteRenderer* picture = piece.get()) picture->sortingOrder = inFront ? over : 0;
 }
 
 void Tower::LogLevelStart() {

@@ -194,6 +194,9 @@ class Tower : public engine::ComponentOf<Tower>, public Singleton<Tower>, public
     void loadSlots();
     Slot* NextFreeSlot();
     void ApplyStyle();
+    /// While blocks rise into place or a replay renews them, the castle wall is drawn over every block,
+    /// so that they come out from behind it (and drop back behind it); at rest the blocks stand on it.
+    void WallInFront(bool inFront);
     void PlaceBoardNodes();
     void LogLevelStart();
     int CountMonsters() const;

@@ -334,9 +334,19 @@ void BuildBoard(engine::World& world, Node* board) {
     Node* fightStage = world.CreateNode("FightStage", towerNode);
     Node* castle = world.CreateNode("Castle", towerNode);
     castle->SetLocalPosition({0, 0, 2500});
-    engine::SpriteRenderer* castlePicture =
-        AddPicture(world, castle, "CastleTower", "board/castle", 0, {0.5f, 0.9f});
-    castlePicture->node()->SetLocalScale({kArtScale, kArtScale, 1});
+    // Three stretches of the wall side by side, each drawn at twice the size of its picture: wide and
+    // deep enough to fill the screen below the board at every board scale and phone shape, wherever the
+    // level's blocks put the castle. The castle's place is the top of the wall, under the battlements.
+    constexpr float kWallScale = 2 * kArtScale;
+    constexpr float kWallWidth = 1200 * 2;                  // board units: the picture's width at kWallScale
+    constexpr engine::Vec2 kWallTop{0.5f, 1 - 30.0f / 900}; // the picture is 1200 x 900 with 30 of battlement
+    std::vector<engine::SpriteRenderer*> wall;
+    for (float x : {-kWallWidth, 0.0f, kWallWidth}) {
+        engine::SpriteRenderer* piece = AddPicture(world, castle, "CastleTower", "board/castle", 0, kWallTop);
+        piece->node()->SetLocalPosition({x, 0, 0});
+        piece->node()->SetLocalScale({kWallScale, kWallScale, 1});
+        wall.push_back(piece);
+    }
 
     Node* others = world.CreateNode("Others", space);
     Tutorial* tutorial = BuildTutorial(world, board);
@@ -372,7 +382,8 @@ void BuildBoard(engine::World& world, Node* board) {
     tower->bg = background;
     tower->castle = castle;
     tower->fightStage = fightStage;
-    tower->castleTowers.emplace_back(castlePicture);
+    for (engine::SpriteRenderer* piece : wall)
+        tower->castleTowers.emplace_back(piece);
     tower->levelText = levelText;
     tower->othersParent = others;
     tower->tutorial = tutorial;

@@ -1,6 +1,6 @@
 // Every shipped level laid out on the phone shapes players hold (3:4 up to 9:21): each block and each
-// occupant with its numbers lies inside the screen, clear of the buttons and the level title, and no
-// block covers a neighbour's occupant.
+// occupant with its numbers lies inside the screen, clear of the buttons and the level title, no block
+// covers a neighbour's occupant, and the castle wall and the background leave no part of the screen empty.
 #include "game/board/BoardScene.h"
 #include "game/board/DrawnBoxes.h"
 
@@ -50,7 +50,7 @@ TEST(BoardFit, EveryShippedLevelFitsEveryPhoneShapeWithNothingHidden) {
     const struct {
         const char* shape;
         int height; // for a screen 1080 wide
-    } shapes[] = {{"3:4", 1440}, {"9:16", 1920}, {"9:19.5", 2340}, {"9:21", 2520}};
+    } shapes[] = {{"3:4", 1440}, {"9:16", 1920}, {"9:19.5", 2340}, {"9:20", 2400}, {"9:21", 2520}};
     for (const auto& shape : shapes) {
         SCOPED_TRACE(shape.shape);
         board_test::BoardScene scene(levels.front(), nullptr, shape.height);
@@ -76,6 +76,19 @@ TEST(BoardFit, EveryShippedLevelFitsEveryPhoneShapeWithNothingHidden) {
                 if (const engine::Node* n = scene.world.FindNode(name))
                     buttons.emplace_back(name, DrawnBox(list, n));
             ASSERT_EQ(buttons.size(), 4u);
+
+            // Under the board the castle wall fills the screen from side to side down to the bottom,
+            // and the background everything else: no strip of empty screen anywhere.
+            Box wall;
+            for (const auto& piece : scene.tower()->castleTowers) {
+                const Box b = board_test::VisiblePicture(list, piece->node());
+                if (!b.Empty()) wall.Add(b.x0, b.y0), wall.Add(b.x1, b.y1);
+            }
+            EXPECT_TRUE(wall.x0 <= 0 && wall.x1 >= w && wall.y1 >= h)
+                << "the castle wall covers only " << wall;
+            const Box background = DrawnBox(list, scene.tower()->bg->node());
+            EXPECT_TRUE(background.x0 <= 0 && background.y0 <= 0 && background.x1 >= w && background.y1 >= h)
+                << "the background covers only " << background;
 
             const auto& slots = scene.tower()->slots;
             for (std::size_t i = 0; i < slots.size(); ++i) {

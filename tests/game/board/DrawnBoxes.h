@@ -62,14 +62,17 @@ inline Box VisiblePart(const engine::DrawItem& item) {
     return {quad.x0 + f.x0 * w, quad.y0 + f.y0 * h, quad.x0 + f.x1 * w, quad.y0 + f.y1 * h};
 }
 
-/// Where the visible part of a block's picture is drawn first in the frame (its picture is an upright
-/// quad); empty when it is not drawn.
-inline Box VisibleBlock(const engine::DrawList& list, const Slot& slot) {
-    const engine::Node* node = slot.spriteRenderer->node();
+/// Where the visible part of the node's upright picture is drawn first in the frame; empty when it is
+/// not drawn.
+inline Box VisiblePicture(const engine::DrawList& list, const engine::Node* node) {
     for (const engine::DrawItem& item : list.items)
         if (item.node == node && (item.flags & engine::DrawItem::HasCorners) && item.picture)
             return VisiblePart(item);
     return {};
+}
+
+inline Box VisibleBlock(const engine::DrawList& list, const Slot& slot) {
+    return VisiblePicture(list, slot.spriteRenderer->node());
 }
 
 /// One thing drawn: where, and when in the frame (later covers earlier).
