@@ -6,6 +6,7 @@
 
 #include "engine/render/GameWindow.h"
 #include "engine/render/SoftwareTarget.h"
+#include "game/board/LevelData.h"
 #include "game/core/ChangeScene.h"
 #include "game/scenes/BoardSceneBuilder.h"
 
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -132,15 +134,51 @@ int TranslucentPixels(SDL_Surface* rgba) {
     return n;
 }
 
+/// A hero of 4 below the princess: raising his block frees her.
+constexpr char kRescueRecord[] = R"({"rowDatas": [
+    {"slotDatas": [{"X": 0, "characterType": 1, "damage": 4}]},
+    {"slotDatas": [{"X": 1, "characterType": 8, "damage": -2}]}]})";
+
+/// How much a cell may differ (of 255) where the software renderer magnifies pictures by the nearest
+/// pixel and the others filter: at the edges of art drawn larger than its picture, up to 33 measured (a
+/// monster's outline on the board, the defeat's close-up). A layer drawn opaque or missing, a wrong
+/// colour or order differ by 100 and more.
+constexpr int kTolerance = 40;
+/// The rescue's close-up draws the hero about six times his picture's size: 63 measured at his eye.
+constexpr int kCloseUpTolerance = 72;
+
 struct Moment {
     const char* what;
     const char* record; ///< a level record to play, or null for the first level
     std::function<void(OutcomeScene&)> reach;
+    int tolerance = kTolerance;
 };
 
 void PlayAndWait(OutcomeScene& game, float seconds) {
     ASSERT_TRUE(game.PlayTheMove());
     game.world().RunFor(seconds);
+}
+
+/// Draws the frame headless and in every window path and expects the same picture within `tolerance`.
+void ExpectTheSamePictureEverywhere(WindowPaths& paths, engine::RenderSystem& render,
+                                    const std::filesystem::path& dataDir, int tolerance = kTolerance) {
+    engine::SoftwareTarget target;
+    Frame headless = DrawHeadless(render, target);
+    ASSERT_TRUE(headless);
+    // A screenshot is as opaque as the screen it shows, however many translucent layers it holds.
+    std::string error;
+    const auto shot = dataDir / "shot.png";
+    ASSERT_TRUE(target.SavePng(shot, error)) << error;
+    auto saved = engine::Picture::LoadPng(shot.string(), error);
+    ASSERT_TRUE(saved) << error;
+    EXPECT_EQ(TranslucentPixels(saved->Surface()), 0);
+    for (std::size_t i = 0; i < paths.windows.size(); ++i) {
+        SCOPED_TRACE(paths.names[i]);
+        Frame window = DrawInWindow(render, *paths.windows[i]);
+        ASSERT_TRUE(window) << SDL_GetError();
+        Difference d = Compare(headless.get(), window.get());
+        EXPECT_LE(d.worst, tolerance) << "the cell at (" << d.x << ", " << d.y << ") differs by " << d.worst;
+    }
 }
 
 TEST(WindowMatchesHeadless, EveryMomentLooksTheSameInTheWindowAndInScreenshots) {
@@ -177,6 +215,18 @@ TEST(WindowMatchesHeadless, EveryMomentLooksTheSameInTheWindowAndInScreenshots) 
              g.Tap(std::string(outcome_test::kVictoryWindow) + "RewardButton");
              g.world().RunFor(0.3f);
          }},
+        {"the home screen", outcome_test::kWinRecord,
+         [](OutcomeScene& g) {
+             GameManager::instance()->changeScene->Change(kHomeScene);
+             ASSERT_TRUE(g.world().RunUntil(
+                 [&] {
+                     return g.world().scenes().ActiveSceneIndex() == kHomeScene && !g.scene.InputBlocked();
+                 },
+                 5));
+             g.world().RunFor(0.5f);
+         }},
+        {"the rescue's close-up", kRescueRecord, [](OutcomeScene& g) { PlayAndWait(g, 0.5f); },
+         kCloseUpTolerance},
         {"the settings panel at home", outcome_test::kWinRecord,
          [](OutcomeScene& g) {
              GameManager::instance()->changeScene->Change(kHomeScene);
@@ -200,33 +250,49 @@ TEST(WindowMatchesHeadless, EveryMomentLooksTheSameInTheWindowAndInScreenshots) 
              g.world().RunFor(1.0f);
          }},
     };
-    // Cells may differ this much (of 255): the software renderer magnifies pictures by the nearest pixel
-    // where the others filter, which shows at the edges of zoomed-in art (up to about 28 in a fight's
-    // close-up). A layer drawn opaque or missing, a wrong colour or order differ by far more.
-    constexpr int kTolerance = 32;
     for (const Moment& m : moments) {
         SCOPED_TRACE(m.what);
         OutcomeScene game(1, m.record);
-        engine::RenderSystem& render = game.scene.render;
+        std::string error;
+        ASSERT_TRUE(game.scene.render.fonts().Open(error)) << error;
+        m.reach(game);
+        ExpectTheSamePictureEverywhere(paths, game.scene.render, game.world().DataDir(), m.tolerance);
+    }
+
+    // Each level's start, every tower style among them, on one board: a level after the other, laid out
+    // afresh in the style given to it.
+    {
+        OutcomeScene game(0);
+        std::string error;
+        ASSERT_TRUE(game.scene.render.fonts().Open(error)) << error;
+        Tower* tower = game.tower();
+        constexpr int kStyles = 5;
+        for (int level = 0; level < kStyles && LoadLevelData(level); ++level) {
+            SCOPED_TRACE("the start of level " + std::to_string(level + 1) + " in tower style " +
+                         std::to_string(level));
+            tower->towerId = level;
+            // Another level first: the same record again would only renew what changed.
+            game.SetPlayerLevel(LoadLevelData(level + 1) ? level + 1 : level - 1);
+            tower->LoadCurrentLevel(true);
+            game.SetPlayerLevel(level);
+            tower->LoadCurrentLevel(true);
+            ASSERT_TRUE(game.scene.RunUntilReady(10));
+            ExpectTheSamePictureEverywhere(paths, game.scene.render, game.world().DataDir());
+        }
+    }
+
+    // The start-up: the white screen with the game's name, before the home screen.
+    {
+        SCOPED_TRACE("the start-up screen");
+        spire_test::TestWorld world;
+        engine::RenderSystem render(world);
+        render.SetNativeScreen(1080, 1920, 420);
         std::string error;
         ASSERT_TRUE(render.fonts().Open(error)) << error;
-        m.reach(game);
-        engine::SoftwareTarget target;
-        Frame headless = DrawHeadless(render, target);
-        ASSERT_TRUE(headless);
-        // A screenshot is as opaque as the screen it shows, however many translucent layers it holds.
-        const auto shot = game.world().DataDir() / "shot.png";
-        ASSERT_TRUE(target.SavePng(shot, error)) << error;
-        auto saved = engine::Picture::LoadPng(shot.string(), error);
-        ASSERT_TRUE(saved) << error;
-        EXPECT_EQ(TranslucentPixels(saved->Surface()), 0);
-        for (std::size_t i = 0; i < paths.windows.size(); ++i) {
-            SCOPED_TRACE(paths.names[i]);
-            Frame window = DrawInWindow(render, *paths.windows[i]);
-            ASSERT_TRUE(window) << SDL_GetError();
-            Difference d = Compare(headless.get(), window.get());
-            EXPECT_LE(d.worst, kTolerance) << "the cell at (" << d.x << ", " << d.y << ") differs";
-        }
+        RegisterGameScenes(world, BuildBoard);
+        world.scenes().LoadSceneNow(kBootScene);
+        world.RunFor(0.6f);
+        ExpectTheSamePictureEverywhere(paths, render, world.DataDir());
     }
 }
 
