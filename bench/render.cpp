@@ -44,7 +44,8 @@ void BuildHomeLike(World& w) {
     const char* art[] = {"ui/white", "ui/panel", "ui/circle", "ui/button_round"};
     for (int i = 0; i < 24; ++i) {
         Node* n = w.CreateNode("room " + std::to_string(i));
-        n->SetLocalPosition({-4.f + static_cast<float>(i % 6) * 1.6f, -6.f + static_cast<float>(i / 6) * 3.f,
+        const int column = i % 6, row = i / 6;
+        n->SetLocalPosition({-4.f + static_cast<float>(column) * 1.6f, -6.f + static_cast<float>(row) * 3.f,
                              static_cast<float>(i % 3)});
         n->SetLocalScale({1.5f, 1.5f, 1});
         auto* s = n->AddComponent<SpriteRenderer>();
@@ -66,7 +67,8 @@ void BuildHomeLike(World& w) {
     for (int i = 0; i < 12; ++i) {
         Node* b = w.CreateNode("Button " + std::to_string(i), canvas);
         auto* rt = b->AddComponent<RectTransform>();
-        rt->SetAnchor({i % 2 ? 1.f : 0.f, 0.2f + 0.06f * static_cast<float>(i / 2)});
+        const int pair = i / 2;
+        rt->SetAnchor({i % 2 ? 1.f : 0.f, 0.2f + 0.06f * static_cast<float>(pair)});
         rt->sizeDelta = {300, 110};
         b->AddComponent<Image>()->SetSprite(i % 3 ? "ui/button" : "ui/button_orange");
         b->AddComponent<Button>();

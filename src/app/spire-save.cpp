@@ -151,7 +151,7 @@ int Write(const char* file) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+static int Main(int argc, char** argv) {
     if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
         std::fputs(Usage, stdout);
         return 0;
@@ -160,4 +160,16 @@ int main(int argc, char** argv) {
     if (argc == 3 && !std::strcmp(argv[1], "write")) return Write(argv[2]);
     std::fputs(Usage, stderr);
     return 2;
+}
+
+// A fault no step expected (memory or the file system giving out) still ends the tool with a message and
+// a failing status rather than an abort.
+int main(int argc, char** argv) {
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& e) {
+        return Fault(std::string("stopped: ") + e.what());
+    } catch (...) {
+        return Fault("stopped by an unknown fault");
+    }
 }

@@ -237,7 +237,7 @@ int PlayBatch(const std::string& file, const Run& defaults) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+static int Main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     Run run;
     ProcessOptions process;
@@ -272,4 +272,16 @@ int main(int argc, char** argv) {
         return Fail(1,
                     std::to_string(failed) + " save point(s) failed to write the save file (see spire.log)");
     return 0;
+}
+
+// A fault no step expected (memory or the file system giving out) still ends the tool with a message and
+// a failing status rather than an abort.
+int main(int argc, char** argv) {
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& e) {
+        return Fail(1, std::string("stopped: ") + e.what());
+    } catch (...) {
+        return Fail(1, "stopped by an unknown fault");
+    }
 }

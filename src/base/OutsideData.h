@@ -147,13 +147,13 @@ template <class Body> bool Guarded(std::string_view file, std::string* error, Bo
 template <class T> std::optional<T> ExactInt(const nlohmann::json& value, T min, T max) noexcept {
     static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>);
     if (value.is_number_unsigned()) {
-        const std::uint64_t v = value.get<std::uint64_t>();
+        const std::uint64_t v = *value.get_ptr<const nlohmann::json::number_unsigned_t*>();
         if (min > 0 && v < static_cast<std::uint64_t>(min)) return std::nullopt;
         if (max < 0 || v > static_cast<std::uint64_t>(max)) return std::nullopt;
         return static_cast<T>(v);
     }
     if (value.is_number_integer()) {
-        const std::int64_t v = value.get<std::int64_t>();
+        const std::int64_t v = *value.get_ptr<const nlohmann::json::number_integer_t*>();
         if constexpr (std::is_unsigned_v<T>) {
             if (v < 0 || static_cast<std::uint64_t>(v) < min || static_cast<std::uint64_t>(v) > max)
                 return std::nullopt;

@@ -146,7 +146,7 @@ TEST(AnimState, ReplacingOrClearingEndsTheEntryAndTheEntryListenerHearsFirst) {
 
     p.log.clear();
     p.Run(5);
-    attack.SetListener([&](const AnimationStateEvent&) { p.log.push_back("ended entries stay silent"); });
+    attack.SetListener([&](const AnimationStateEvent&) { p.log.emplace_back("ended entries stay silent"); });
     p.state.ClearTrack(0);
     p.Run(60);
     EXPECT_EQ(p.log, (Lines{"11 event walk step 0", "15 end walk"}));

@@ -38,7 +38,7 @@ constexpr const char* File = R"({
 struct Posed {
     std::shared_ptr<const SkeletonData> data;
     Skeleton skeleton;
-    explicit Posed(std::shared_ptr<const SkeletonData> d) : data(d), skeleton(d) {}
+    explicit Posed(const std::shared_ptr<const SkeletonData>& d) : data(d), skeleton(d) {}
 
     Bone& Arm() { return *skeleton.FindBone("arm"); }
     Slot& Mat() { return *skeleton.FindSlot("mat"); }

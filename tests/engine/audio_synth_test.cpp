@@ -34,6 +34,11 @@ float MeasuredFrequency(const std::vector<float>& s, float from, float to, int r
     return static_cast<float>(crossings - 1) * static_cast<float>(rate) / static_cast<float>(last - first);
 }
 
+/// The index of the sample `seconds` into a clip.
+std::size_t Sample(float seconds) {
+    return static_cast<std::size_t>(seconds * kSynthSampleRate);
+}
+
 float Peak(const std::vector<float>& s, std::size_t from, std::size_t to) {
     float peak = 0.0f;
     for (std::size_t i = from; i < to && i < s.size(); ++i)
@@ -128,7 +133,7 @@ TEST(Synth, ToneLengthPitchAndSweep) {
     const auto s = RenderPatch(steady);
     EXPECT_EQ(s.size(), static_cast<std::size_t>(std::ceil(0.8f * kSynthSampleRate)));
     EXPECT_EQ(Peak(s, 0, static_cast<std::size_t>(0.099f * kSynthSampleRate)), 0.0f) << "silent before start";
-    EXPECT_NEAR(Peak(s, 0.2f * kSynthSampleRate, 0.5f * kSynthSampleRate), 0.5f, 0.01f);
+    EXPECT_NEAR(Peak(s, Sample(0.2f), Sample(0.5f)), 0.5f, 0.01f);
     EXPECT_NEAR(MeasuredFrequency(s, 0.2f, 0.6f), 440.0f, 2.0f);
 
     const Patch sweep = MustParse(R"({"type": "effect", "tones": [
@@ -151,7 +156,7 @@ TEST(Synth, TuneLoopsWithoutSeam) {
     const auto s = RenderPatch(tune);
     ASSERT_EQ(s.size(), static_cast<std::size_t>(kSynthSampleRate));
     // The short C4 track repeats: it sounds at step 0 and step 2.
-    EXPECT_GT(Peak(s, 0.55f * kSynthSampleRate, 0.7f * kSynthSampleRate), 0.3f);
+    EXPECT_GT(Peak(s, Sample(0.55f), Sample(0.7f)), 0.3f);
     // Between the second C4's release and the A4, silence.
     EXPECT_EQ(Peak(s, static_cast<std::size_t>(0.66f * kSynthSampleRate),
                    static_cast<std::size_t>(0.74f * kSynthSampleRate)),

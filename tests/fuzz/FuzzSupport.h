@@ -31,7 +31,7 @@ inline const std::filesystem::path& Scratch() {
 
 /// Replaces `name` in the scratch folder with the input bytes and returns its path.
 inline std::filesystem::path Put(const std::string& name, const std::uint8_t* data, std::size_t size) {
-    const auto path = Scratch() / name;
+    auto path = Scratch() / name;
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return path;

@@ -43,7 +43,7 @@ class TestWorld : private TempDataDirectory, public engine::World {
     static constexpr float kStep = 1.0f / 60.0f;
 
     explicit TestWorld(std::uint64_t seed = 12345, float step = kStep)
-        : TempDataDirectory(), engine::World(Options{step, seed, {}}), step_(step) {}
+        : engine::World(Options{step, seed, {}}), step_(step) {}
 
     /// The temporary data directory of this world.
     const std::filesystem::path& DataDir() const { return TempDataDirectory::Path(); }

@@ -7,7 +7,7 @@
 #include <string>
 
 struct SDL_Surface;
-typedef struct _TTF_Font TTF_Font;
+using TTF_Font = struct _TTF_Font;
 
 namespace engine {
 

@@ -194,7 +194,8 @@ template <class S> class Index {
     };
 
     static std::size_t ProbeOf(int dx, bool above) {
-        return static_cast<std::size_t>((dx + 1) + (above ? 3 : 0));
+        const int probe = (dx + 1) + (above ? 3 : 0);
+        return static_cast<std::size_t>(probe);
     }
     // Multiplicative hashing: the high bits of the product spread neighbouring columns, rows and heights
     // over the table.

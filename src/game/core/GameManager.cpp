@@ -7,7 +7,7 @@
 #include "engine/scene/World.h"
 #include "game/core/SaveLoadSystem.h"
 
-#include <time.h>
+#include <ctime>
 #include <utility>
 
 void GameManager::Awake() {

@@ -564,7 +564,7 @@ class Parser {
                 else
                     record.lists[field - IntMembers] = ReadReference(Expect::List);
             }
-            Add(id, recordOffset, std::move(record));
+            Add(id, recordOffset, record);
         } else {
             ListObject list;
             for (int field : layout->fields) {
@@ -577,7 +577,7 @@ class Parser {
                     in.I32("a list modification count"); // the game has no use for it
                 }
             }
-            Add(id, recordOffset, std::move(list));
+            Add(id, recordOffset, list);
         }
         return id;
     }

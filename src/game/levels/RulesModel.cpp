@@ -208,8 +208,9 @@ void LoadState(std::vector<Block>& blocks, std::vector<Occupant>& occupants, Occ
                const BoardState& s) {
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         Block& b = blocks[i];
-        b.currentYId = b.anchoredYId = s.heights[i];
-        b.dragYId = b.oldDragYId = static_cast<float>(s.heights[i]);
+        const int height = s.heights[i]; // NOLINT(bugprone-signed-char-misuse): heights are small integers
+        b.currentYId = b.anchoredYId = height;
+        b.dragYId = b.oldDragYId = static_cast<float>(height);
         b.aboveNeighbors.clear();
         b.belowNeighbors.clear();
         b.currentObj = b.trap = nullptr;

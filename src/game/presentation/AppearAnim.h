@@ -34,6 +34,7 @@ struct AppearAnim {
 class SceneEvent : public engine::Event<> {
   public:
     SceneEvent() = default;
+    // NOLINTNEXTLINE(bugprone-copy-constructor-init): a copy deliberately starts without listeners
     SceneEvent(const SceneEvent&) : engine::Event<>() {}
     SceneEvent& operator=(const SceneEvent&) { return *this; }
 };

@@ -56,7 +56,7 @@ bool HeadlessGame::AddLevelRecord(int level, const std::string& record, std::str
     return engine::WriteFileAtomically(file, record, &error);
 }
 
-bool HeadlessGame::Boot(std::string& error, CreativeOptions creative) {
+bool HeadlessGame::Boot(std::string& error, const CreativeOptions& creative) {
     RegisterGameScenes(world, BuildBoard, creative);
     world.scenes().LoadSceneNow(kBootScene);
     if (!GameManager::instance()) {

@@ -56,7 +56,7 @@ class HeadlessGame {
     /// Registers the game's scenes and loads the boot scene, which makes the game manager and reads the
     /// player's record; with `creative`, the game scene has the makers' tools. False with `error` when no
     /// game manager came of it.
-    bool Boot(std::string& error, CreativeOptions creative = {});
+    bool Boot(std::string& error, const CreativeOptions& creative = {});
     /// Replaces the player's record by one at level `level`, everything else kept. After Boot.
     void SetPlayerLevel(int level);
     /// Runs until the home screen takes touches (at most `maxHomeSeconds`), changes to the game scene as

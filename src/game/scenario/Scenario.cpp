@@ -164,8 +164,10 @@ std::optional<engine::Vec2> Scenario::PressPoint(Slot* s) {
     };
     std::vector<engine::Vec2> offsets;
     for (int dy = -4; dy <= 4; ++dy)
-        for (int dx = -4; dx <= 4; ++dx)
-            offsets.push_back({static_cast<float>(dx) * 20.0f, static_cast<float>(dy) * 20.0f});
+        for (int dx = -4; dx <= 4; ++dx) {
+            const engine::Vec2 offset{static_cast<float>(dx) * 20.0f, static_cast<float>(dy) * 20.0f};
+            offsets.push_back(offset);
+        }
     std::stable_sort(offsets.begin(), offsets.end(), [](engine::Vec2 a, engine::Vec2 b) {
         return a.x * a.x + a.y * a.y < b.x * b.x + b.y * b.y;
     });

@@ -98,7 +98,7 @@ ParseScenarioScript(const std::string& text, const std::string& source, std::str
         for (std::string w; in >> w;)
             words.push_back(w);
         if (words.empty()) continue;
-        const std::string where = source + ":" + std::to_string(number);
+        std::string where = source + ":" + std::to_string(number);
         auto commands = ParseWords(
             words, [&](std::size_t) { return where; }, error);
         if (!commands) return std::nullopt;

@@ -44,6 +44,7 @@ float ScaleRatioOf(engine::World& world) {
 /// Pictures of one decor category, item 0 first (the plain starting piece).
 std::vector<std::string> Pictures(const char* stem, int count, const char* suffix = "") {
     std::vector<std::string> out;
+    out.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i)
         out.push_back(std::string("room/") + stem + std::to_string(i) + suffix);
     return out;

@@ -19,7 +19,8 @@ using BoardBuilder = void (*)(engine::World& world, engine::Node* board);
 
 /// Registers the builders of scenes 0, 1 and 2. `board` fills the game scene's board; without one the
 /// game scene shows only its way back home. `creative` adds the makers' tools to a game scene with a board.
-void RegisterGameScenes(engine::World& world, BoardBuilder board = nullptr, CreativeOptions creative = {});
+void RegisterGameScenes(engine::World& world, BoardBuilder board = nullptr,
+                        const CreativeOptions& creative = {});
 
 // The builders one by one (tools and tests).
 void BuildBootScene(engine::World& world);

@@ -5,7 +5,7 @@
 #include "game/services/GameConfig.h"
 #include "game/services/ServiceHub.h"
 
-#include <time.h>
+#include <ctime>
 
 #include <map>
 

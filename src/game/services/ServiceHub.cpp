@@ -50,7 +50,7 @@ sdk::Context ServiceHub::MakeContext(engine::World& world, const Options& option
     return context;
 }
 
-ServiceHub::ServiceHub(engine::World& world, sdk::SdkSettings settings, Options options)
+ServiceHub::ServiceHub(engine::World& world, sdk::SdkSettings settings, const Options& options)
     : world_(world), local_(MakeContext(world, options), WithBehaviour(std::move(settings), options.headless),
                             options.seed) {
     previous_ = gCurrent;

@@ -33,7 +33,7 @@ class ServiceHub {
 
     /// `settings` are expected to have been checked (LoadSdkSettings does it). The stand-ins keep their
     /// files in the current data directory.
-    ServiceHub(engine::World& world, sdk::SdkSettings settings, Options options);
+    ServiceHub(engine::World& world, sdk::SdkSettings settings, const Options& options);
     ServiceHub(engine::World& world, sdk::SdkSettings settings)
         : ServiceHub(world, std::move(settings), Options{}) {}
     ~ServiceHub();

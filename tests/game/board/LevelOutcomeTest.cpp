@@ -119,7 +119,7 @@ TEST(LevelOutcome, CheckpointsAndTutorialCompletionFollowTheLevelNumber) {
         for (std::size_t i = before; i < events.size(); ++i)
             names.push_back(events[i].value("name", ""));
         std::vector<std::string> expected;
-        if (*c.checkpoint) expected.push_back(c.checkpoint);
+        if (*c.checkpoint) expected.emplace_back(c.checkpoint);
         expected.insert(expected.end(), {"earn_virtual_currency", "level_complete"});
         EXPECT_EQ(names, expected);
         for (std::size_t i = before; i < events.size(); ++i)

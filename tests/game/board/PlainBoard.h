@@ -59,6 +59,7 @@ class PlainBoard {
 
     static std::vector<std::string> Names(const std::vector<PlainBlock*>& list) {
         std::vector<std::string> names;
+        names.reserve(list.size());
         for (const auto* b : list)
             names.push_back(b->name);
         return names;

@@ -25,7 +25,8 @@ namespace {
 
 // The game as the shell starts it, headless: a world, its renderer and input, the three scenes, scene 0.
 struct Game {
-    explicit Game(int nativeWidth = 1080, int nativeHeight = 1920, std::function<void()> beforeBoot = {}) {
+    explicit Game(int nativeWidth = 1080, int nativeHeight = 1920,
+                  const std::function<void()>& beforeBoot = {}) {
         render.SetNativeScreen(nativeWidth, nativeHeight, 420);
         RegisterGameScenes(world);
         if (beforeBoot) beforeBoot();

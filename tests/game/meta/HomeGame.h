@@ -24,8 +24,8 @@ namespace spire_test {
 
 // The game as the shell starts it, headless, with the service stand-ins, on a calendar set to `when`.
 struct HomeGame {
-    explicit HomeGame(engine::LocalDateTime when, PlayerData::Values record = {},
-                      sdk::SdkSettings settings = sdk::SdkSettings::Defaults()) {
+    explicit HomeGame(engine::LocalDateTime when, const PlayerData::Values& record = {},
+                      const sdk::SdkSettings& settings = sdk::SdkSettings::Defaults()) {
         render.SetNativeScreen(1080, 1920, 420);
         world.wallClock().StartAt(engine::ToTimePoint(when));
         ServiceHub::Options options;

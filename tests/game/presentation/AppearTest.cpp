@@ -251,9 +251,9 @@ struct Panel {
             close->UpdateUIAppear(child);
             children.push_back(child);
         }
-        close->onStartCloseEvt.Add([this] { order.push_back("start"); });
+        close->onStartCloseEvt.Add([this] { order.emplace_back("start"); });
         close->onCloseEvt.Add(
-            [this] { order.push_back(close->node()->ActiveSelf() ? "close" : "close hidden"); });
+            [this] { order.emplace_back(close->node()->ActiveSelf() ? "close" : "close hidden"); });
     }
     ClosePanel* close = nullptr;
     std::vector<UIAppear*> children;
@@ -266,7 +266,7 @@ TEST(ClosePanel, WaitsInGameTimeForItsLongestChildThenHidesAndReports) {
     TestWorld world;
     Panel panel(world);
     world.RunFor(0.2f);
-    panel.close->Close([&] { panel.order.push_back("callback"); });
+    panel.close->Close([&] { panel.order.emplace_back("callback"); });
     EXPECT_EQ(panel.order, std::vector<std::string>{"start"});
     world.RunFor(0.6f - 2 * kFrame);
     EXPECT_TRUE(panel.close->node()->ActiveSelf());

@@ -27,7 +27,7 @@ AudioClipRef Clip(const char* name) {
 
 // A scene with a sound manager, a game manager at a chosen level, and whatever `extra` adds.
 struct Panel {
-    Panel(TestWorld& w, int level, std::function<void(engine::World&)> extra) : world(w) {
+    Panel(TestWorld& w, int level, const std::function<void(engine::World&)>& extra) : world(w) {
         w.scenes().RegisterBuilder(0, [this, level, extra](engine::World& scene) {
             engine::Node* root = scene.CreateNode("GameManager");
             manager = root->AddComponent<GameManager>();

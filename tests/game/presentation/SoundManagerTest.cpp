@@ -106,6 +106,7 @@ TEST(SoundManager, PoolGrowsOnlyWhenEveryVoiceIsBusy) {
 
     const auto clip = Clip("hit", 0.5f);
     std::vector<AudioSource*> voices;
+    voices.reserve(5);
     for (int i = 0; i < 5; ++i)
         voices.push_back(scene.manager->PlaySfx(clip));
     ASSERT_EQ(scene.manager->asPool.size(), 5u);
