@@ -29,22 +29,22 @@ struct AdRig {
         ads = std::make_unique<sdk::LocalAdMediation>(h.Context(), settings, seed);
         for (AdFormat f : {AdFormat::Rewarded, AdFormat::Interstitial, AdFormat::Banner}) {
             sdk::AdEvents e;
-            e.loaded = [this](const sdk::AdInfo&) { events.push_back("loaded"); };
+            e.loaded = [this](const sdk::AdInfo&) { events.emplace_back("loaded"); };
             e.loadFailed = [this](const std::string&, const sdk::AdError& err) {
-                events.push_back("load_failed " + std::to_string(err.code));
+                events.emplace_back("load_failed " + std::to_string(err.code));
             };
-            e.displayed = [this](const sdk::AdInfo&) { events.push_back("displayed"); };
+            e.displayed = [this](const sdk::AdInfo&) { events.emplace_back("displayed"); };
             e.displayFailed = [this](const sdk::AdInfo&, const sdk::AdError& err) {
-                events.push_back("display_failed " + std::to_string(err.code));
+                events.emplace_back("display_failed " + std::to_string(err.code));
             };
-            e.clicked = [this](const sdk::AdInfo&) { events.push_back("clicked"); };
-            e.hidden = [this](const sdk::AdInfo&) { events.push_back("hidden"); };
+            e.clicked = [this](const sdk::AdInfo&) { events.emplace_back("clicked"); };
+            e.hidden = [this](const sdk::AdInfo&) { events.emplace_back("hidden"); };
             e.rewardReceived = [this](const sdk::AdInfo&, const sdk::AdReward&) {
-                events.push_back("reward");
+                events.emplace_back("reward");
                 ++rewards;
             };
             e.revenuePaid = [this](const sdk::AdInfo& ad) {
-                events.push_back("revenue");
+                events.emplace_back("revenue");
                 paid.push_back(ad);
             };
             ads->SetEvents(f, e);
@@ -53,7 +53,7 @@ struct AdRig {
 
     void Start() {
         Make();
-        ads->Initialize(settings.adSdkKey, [this] { events.push_back("init"); });
+        ads->Initialize(settings.adSdkKey, [this] { events.emplace_back("init"); });
         h.executor.RunPending();
         events.clear();
     }

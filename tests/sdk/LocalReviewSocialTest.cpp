@@ -49,8 +49,8 @@ TEST(LocalSocial, InitialisationActivationAndVisibility) {
         settings.socialInitialises = initialises;
         sdk::LocalSocial social(h.Context(), settings);
         std::vector<std::string> seen;
-        social.Initialize([&] { seen.push_back(social.IsInitialized() ? "ready" : "failed"); },
-                          [&](bool shown) { seen.push_back(shown ? "shown" : "hidden"); });
+        social.Initialize([&] { seen.emplace_back(social.IsInitialized() ? "ready" : "failed"); },
+                          [&](bool shown) { seen.emplace_back(shown ? "shown" : "hidden"); });
         EXPECT_TRUE(seen.empty());
         h.executor.RunPending();
         social.ActivateApp();

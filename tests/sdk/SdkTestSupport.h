@@ -84,7 +84,7 @@ class LogRecorder {
     sdk::Logger Logger() {
         return [this](int level, std::string_view message) {
             std::lock_guard lock(mutex);
-            lines.push_back({level, std::string(message)});
+            lines.emplace_back(level, std::string(message));
         };
     }
 

@@ -131,7 +131,7 @@ void ReadDailyBonus(const Json& root, ShopCatalogue& out) {
                              std::to_string(out.bonusOutfit));
 }
 
-std::optional<ShopCatalogue> Report(std::string message, std::string* error) {
+std::optional<ShopCatalogue> Report(const std::string& message, std::string* error) {
     std::string text = "shop catalogue " + message;
     engine::Log::Error(text);
     if (error) *error = std::move(text);
@@ -158,7 +158,7 @@ std::optional<ShopCatalogue> ShopCatalogue::Parse(std::string_view json, std::st
         ReadOutfits(root, out);
         ReadDailyBonus(root, out);
     });
-    if (!ok) return Report(std::move(message), error);
+    if (!ok) return Report(message, error);
     return out;
 }
 
@@ -167,6 +167,6 @@ std::optional<ShopCatalogue> ShopCatalogue::Load(std::string* error) {
     if (!file) return Report(std::string(ResourcePath) + ".json: not found in the asset folders", error);
     std::string message;
     const auto text = base::ReadFileBounded(*file, base::kTableBytes, &message);
-    if (!text) return Report(std::move(message), error);
+    if (!text) return Report(message, error);
     return Parse(*text, file->string(), error);
 }

@@ -20,7 +20,6 @@ namespace {
 const Color kDim{0, 0, 0, 0.6f};
 const Color kInk = Color::FromBytes(110, 62, 24);
 const Color kTile = Color::FromBytes(255, 244, 222);
-const Color kTileInUse = Color::FromBytes(214, 240, 196);
 const Color kLockShade{0.12f, 0.1f, 0.16f, 0.72f};
 /// Prices: white on the orange button while affordable, a soft red on grey while not.
 const std::array<Color, 2> kPriceColors{Color::White(), Color::FromBytes(255, 196, 186)};
@@ -293,8 +292,9 @@ DailyBonus* BuildDailyBonusPanel(engine::World& world, Node* canvas, const ShopC
     };
     constexpr Vec2 kDaySize{290, 270};
     for (int i = 0; i < 6; ++i) {
-        const Vec2 at{-305.0f + static_cast<float>(i % 3) * 305.0f,
-                      -170.0f - static_cast<float>(i / 3) * 290.0f - kDaySize.y / 2};
+        const int column = i % 3, row = i / 3;
+        const Vec2 at{-305.0f + static_cast<float>(column) * 305.0f,
+                      -170.0f - static_cast<float>(row) * 290.0f - kDaySize.y / 2};
         bonus->coinDays[static_cast<std::size_t>(i)] =
             day("Day" + std::to_string(i + 1), i, at, kDaySize, EBonus::Coin,
                 shop.bonusCoins[static_cast<std::size_t>(i)]);

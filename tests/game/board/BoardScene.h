@@ -29,7 +29,7 @@ class BoardScene {
     /// phone's screen is 1080 wide and `screenHeight` tall. With `creative`, the game scene has the makers'
     /// tools.
     explicit BoardScene(int level, const char* record = nullptr, int screenHeight = 1920,
-                        CreativeOptions creative = {}) {
+                        const CreativeOptions& creative = {}) {
         std::string error;
         if (record) {
             EXPECT_TRUE(game.AddLevelRecord(kTestLevel, record, error)) << error;

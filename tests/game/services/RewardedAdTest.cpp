@@ -129,7 +129,7 @@ TEST(RewardedAdTest, AWatchedAdvertisementReportsTheFunnelAndTheImpressionWithIt
     rig.Local().attribution.SetListener([&](const std::string& line) {
         sequence.push_back("af " + nlohmann::json::parse(line).value("name", ""));
     });
-    rig.Bridge().ShowRewardedAds([&] { sequence.push_back("reward"); });
+    rig.Bridge().ShowRewardedAds([&] { sequence.emplace_back("reward"); });
     rig.world.RunFor(7);
 
     const std::vector<std::string> expected{

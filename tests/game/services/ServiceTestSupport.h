@@ -75,7 +75,7 @@ class ScriptedAdMediation final : public sdk::AdMediation {
     std::deque<bool> outcomes[3];
 
     void Initialize(const std::string&, std::function<void()> done) override {
-        calls.push_back("Initialize");
+        calls.emplace_back("Initialize");
         world_.mainThread().Post([this, done] {
             initialized_ = true;
             if (done) done();
@@ -194,6 +194,7 @@ struct Rig {
     }
     static std::vector<std::string> Names(const std::vector<nlohmann::ordered_json>& events) {
         std::vector<std::string> names;
+        names.reserve(events.size());
         for (const auto& e : events)
             names.push_back(e.value("name", ""));
         return names;
