@@ -18,6 +18,10 @@ struct GenOptions {
     std::vector<EObject> kinds; ///< occupant kinds to use besides monsters; empty: monsters only
     int occupants = 3;          ///< occupants besides the hero (the rest of the blocks are empty)
     bool monsters = true;       ///< at least one monster (a level without one is won at once)
+    /// The shipped levels' layout: one block per column (`minBlocks` to `maxBlocks` columns), each column's
+    /// row one above or below its left neighbour's, so neighbours can touch and no block can ever be
+    /// drawn over another of its column. Otherwise blocks fill random places of the rows x columns grid.
+    bool staggered = false;
 };
 
 /// One random record. Deterministic for a given generator state.

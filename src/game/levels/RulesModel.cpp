@@ -256,6 +256,25 @@ std::vector<int> Model::HeightsAfterDrag(const BoardState& state, const Move& mo
     return out;
 }
 
+std::vector<int> Model::TargetsAfterDrag(const BoardState& state, const Move& move) {
+    Work& w = *work_;
+    LoadState(w.blocks, w.occupants, w.hero, state);
+    Drag(w.slots, w.blocks[static_cast<std::size_t>(move.block)], move.heights, level_.highestY(),
+         w.crossing);
+    std::vector<int> out;
+    if (state.heroBlock < 0) return out;
+    const int p = level_.princessBlock();
+    const Block* princess = p >= 0 && state.present[static_cast<std::size_t>(p)]
+                                ? &w.blocks[static_cast<std::size_t>(p)]
+                                : nullptr;
+    TargetOrder::CollectTargets(w.slots, w.blocks[static_cast<std::size_t>(state.heroBlock)], princess,
+                                w.targets);
+    TargetOrder::Sort(w.targets);
+    for (const Block* b : w.targets)
+        out.push_back(b->index);
+    return out;
+}
+
 bool Model::HasOverlap(const BoardState& state) const {
     const auto& blocks = level_.blocks();
     for (std::size_t i = 0; i < blocks.size(); ++i)

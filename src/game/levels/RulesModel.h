@@ -124,6 +124,9 @@ class Model {
     BoardState Apply(const BoardState& state, const Move& move, MoveReport* report = nullptr);
     /// The heights every block would have after the drag and release alone (no turn).
     std::vector<int> HeightsAfterDrag(const BoardState& state, const Move& move);
+    /// The blocks whose occupants would be the hero's targets after the drag and release of `move` alone
+    /// (what a player sees come into reach before the turn plays), in the order he would visit them.
+    std::vector<int> TargetsAfterDrag(const BoardState& state, const Move& move);
     /// Blocks standing on another block of their column at the same height in `state`.
     bool HasOverlap(const BoardState& state) const;
 

@@ -11,6 +11,7 @@
 #include "engine/io/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/SoftwareTarget.h"
 #include "engine/scene/World.h"
 #include "game/board/BoardGeometry.h"
 #include "game/board/Slot.h"
@@ -146,6 +147,13 @@ Tower* Scenario::tower() const {
 
 void Scenario::Frame() {
     game_->Frame();
+}
+
+bool Scenario::SavePicture(const std::filesystem::path& path, std::string& error) {
+    engine::SoftwareTarget target;
+    if (!target.Resize(render_->Width(), render_->Height(), error)) return false;
+    render_->Render(*target.Device());
+    return target.SavePng(path, error);
 }
 
 void Scenario::Wait(float seconds) {

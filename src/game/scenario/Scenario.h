@@ -70,6 +70,8 @@ class Scenario {
     nlohmann::ordered_json State() const;
     /// "playing", "won" or "lost".
     std::string Outcome() const;
+    /// Draws the present frame as the screen shows it and saves it as PNG.
+    bool SavePicture(const std::filesystem::path& path, std::string& error);
     /// Runs one command; `state` lines go to `out`.
     bool Run(const ScenarioCommand& command, std::ostream& out, std::string& error);
 
