@@ -381,7 +381,8 @@ int Check(const Args& a) {
                 std::cout << "level " << e.level << ": FAULT, won in one move after the tutorial\n";
                 ++faults;
             }
-            if (i == 0) continue;
+            // The tutorial levels keep their own roles; the curve starts after them.
+            if (i == 0 || e.level <= TutorialLevels()) continue;
             const levels::CatalogueEntry* rec = catalogue->Find(e.level);
             const levels::CatalogueEntry* prev = catalogue->Find(entries[i - 1].level);
             const bool opens = !rec || !prev || prev->chapter != rec->chapter;

@@ -201,7 +201,9 @@ expect_exit 2 'wait: "soon" is not a number' -- "$sim" --level 0 wait soon
 expect_exit 2 'wait needs SECONDS' -- "$sim" --level 0 wait
 expect_exit 2 'unknown option --fly' -- "$sim" --fly
 expect_exit 2 '--level needs a level number' -- "$sim" --level -1
-expect_exit 2 'level 40: no playable record' -- "$sim" --level 40 state
+# The refusals below name the numbers of a small board: the first level 2, kept with the board tests.
+old2="$2/tests/fixtures/levels/LevelData/LevelData 2.json"
+expect_exit 2 'level 999: no playable record' -- "$sim" --level 999 state
 printf 'state\ndrag 0\n' >"$work/bad.txt"
 expect_exit 2 "$work/bad.txt:2: drag 0 needs at least one height" -- "$sim" --level 0 --script "$work/bad.txt"
 expect_exit 2 'not both' -- "$sim" --level 0 --script "$work/win.txt" state
@@ -209,8 +211,8 @@ expect_exit 2 "script $work/none.txt: cannot be read" -- "$sim" --script "$work/
 [ ! -s "$work/out" ] || fail "a refused run printed state"
 
 # Moves that cannot be made: exit 1, after the states printed before them.
-expect_exit 1 'drag 5: the board has 3 blocks (0 to 2)' -- "$sim" --level 2 drag 5 11
-expect_exit 1 'drag 0: height 12 is outside the board (10 to 11)' -- "$sim" --level 2 drag 0 12
+expect_exit 1 'drag 5: the board has 3 blocks (0 to 2)' -- "$sim" --level 2 --level-file "$old2" drag 5 11
+expect_exit 1 'drag 0: height 12 is outside the board (10 to 11)' -- "$sim" --level 2 --level-file "$old2" drag 0 12
 expect_exit 1 'drag 0: this tutorial level lets only block 1 move' -- "$sim" --level 1 drag 0 11
 expect_exit 1 'drag 0: the level is won; no more moves' -- "$sim" --level 0 drag 0 11 state drag 0 10
 grep -q '"outcome":"won"' "$work/out" || fail "the state before the refused move was not printed"

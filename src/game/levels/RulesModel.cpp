@@ -413,17 +413,24 @@ bool Turn::Visit(Block& target, bool& checkShield) {
     }
     const std::size_t at = static_cast<std::size_t>(target.index);
     if (opponent->fightBack) {
-        const CombatRules::WinningBlow blow =
-            CombatRules::HeroBlow(hero, opponent->damage, opponent->bonusRatio);
+        auto wear = [&] {
+            const CombatRules::ShieldWear w =
+                CombatRules::WearShield(checkShield, s_.heroShield, opponent->damage);
+            checkShield = w.checkShield;
+            if (w.applied) s_.heroShield = w.shield;
+        };
+        // A monster's blow lands before the hero's and wears his shield first; walls and the princess
+        // strike no blow, so his own blow wears it after paying.
+        const bool monster = opponent->characterType == EObject::Monster;
+        if (monster) wear();
+        const CombatRules::WinningBlow blow = CombatRules::HeroBlow({s_.heroDamage, s_.heroShield, true},
+                                                                    opponent->damage, opponent->bonusRatio);
         if (blow.kind == CombatRules::WinningBlow::Kind::Lost) {
             s_.outcome = Outcome::Lost;
             return false;
         }
         AddDamage(blow.amount);
-        const CombatRules::ShieldWear wear =
-            CombatRules::WearShield(checkShield, s_.heroShield, opponent->damage);
-        checkShield = wear.checkShield;
-        if (wear.applied) s_.heroShield = wear.shield;
+        if (!monster) wear();
         SyncHero();
         if (opponent->characterType == EObject::RescueTarget) {
             s_.princessFreed = true;

@@ -309,7 +309,8 @@ SolveResult Solve(const Level& level, const SolveOptions& o) {
         // Every state the level can reach was seen, and none is won.
         r.proof = Proof::Unwinnable;
     } else if (!o.bestFirst) {
-        r.note = e.complete ? "no win within " + std::to_string(o.maxDepth) + " moves" : "state limit reached";
+        r.note =
+            e.complete ? "no win within " + std::to_string(o.maxDepth) + " moves" : "state limit reached";
     } else if (e.complete) {
         // Nothing within the depth limit: try to prove it winnable at all.
         if (BestFirst(model, level, o, r)) {

@@ -34,6 +34,13 @@ class BoardScene {
         if (record) {
             EXPECT_TRUE(game.AddLevelRecord(kTestLevel, record, error)) << error;
             level = kTestLevel;
+        } else if (const auto fixtures = std::filesystem::path(SPIRE_FIXTURES) / "levels";
+                   std::filesystem::exists(fixtures / (LevelResourcePath(level) + ".json"))) {
+            // The board tests were written against these small records, kept here as they were when the
+            // shipped levels were replaced by the chapters.
+            auto roots = engine::Resources::Roots();
+            roots.insert(roots.begin(), fixtures);
+            engine::Resources::SetRoots(roots);
         }
         render.SetNativeScreen(1080, screenHeight, 420);
         EXPECT_TRUE(game.Boot(error, creative)) << error;

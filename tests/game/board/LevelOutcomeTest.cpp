@@ -321,14 +321,17 @@ TEST(LevelOutcome, NoSkipDuringTheFirstLevelsExplanation) {
 }
 
 TEST(LevelOutcome, SkippingFromTheLastLevelShowsTheAllClearedPanelAndNoAdvertisement) {
-    OutcomeScene game(4);
+    int last = 0; // the last shipped level: the next one has no record
+    while (LevelRecordExists(last + 1))
+        ++last;
+    OutcomeScene game(last);
     ASSERT_TRUE(game.world().RunUntil([&] { return game.RewardedReady(); }, 5));
     game.Tap("GameCanvas/SkipButton");
     game.world().RunFor(3);
     EXPECT_TRUE(game.tower()->allLevelsClearPanel->ActiveSelf());
     EXPECT_EQ(game.AttributionCount("af_rewarded_ad_eligible"), 0);
     EXPECT_FALSE(game.hub->Local().ads.Screen().onScreen);
-    EXPECT_EQ(game.record().CurrentLevelId(), 4);
+    EXPECT_EQ(game.record().CurrentLevelId(), last);
     game.Tap("PanelCanvas/AllLevelsClearPanel/AllLevelsClearPanelWindow/AllLevelsClearClose");
     EXPECT_TRUE(game.tower()->allLevelsClearPanel->ActiveSelf()) << "the panel plays its close first";
     game.world().RunFor(0.5f);
