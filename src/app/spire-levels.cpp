@@ -5,6 +5,7 @@
 #include "engine/io/Log.h"
 #include "engine/render/PictureSheet.h"
 #include "engine/render/Text.h"
+#include "game/board/BoardFit.h"
 #include "game/board/LevelData.h"
 #include "game/board/Tower.h"
 #include "game/board/Tutorial.h"
@@ -39,8 +40,9 @@ const char* kUsage =
     "usage: spire-levels COMMAND [options]\n"
     "\n"
     "commands:\n"
-    "  check [FILE...|--all]   load, validate and solve each level, replay its winning line in the real\n"
-    "                          game and compare it with the catalogue (--all, or no FILE: every shipped\n"
+    "  check [FILE...|--all]   load, validate and solve each level, check that its board shows whole on\n"
+    "                          every phone shape (3:4 to 9:21), replay its winning line in the real game\n"
+    "                          and compare it with the catalogue (--all, or no FILE: every shipped\n"
     "                          level, and the rules of the whole set: moves and difficulty curve)\n"
     "  solve FILE              solve one level record and print its figures and winning line\n"
     "  stats [--markdown]      the table of every shipped level's figures, from the catalogue\n"
@@ -48,7 +50,8 @@ const char* kUsage =
     "                          catalogue (--chapter NAME sets the chapter of the levels named)\n"
     "  render FILE -o PNG      the level's board as the game draws it at the start\n"
     "  sheet -o PNG            a contact sheet of every shipped level with its number and figures\n"
-    "  gen [options] -o DIR    generate candidates and keep those that pass (options below)\n"
+    "  gen [options] -o DIR    generate candidates and keep those that pass every check of `check`\n"
+    "                          but the catalogue's (options below)\n"
     "  compare [--boards N] [--moves N] [--seed S]\n"
     "                          play random moves on random boards in the model and in the real game and\n"
     "                          compare them after every move\n"
@@ -256,6 +259,33 @@ std::string Replay(const Subject& s, const levels::Level& level, const std::vect
     return {};
 }
 
+/// What the board hides or cuts off at the start on each phone shape the game supports, at most a few
+/// faults per shape; empty when it shows whole everywhere.
+std::vector<std::string> FitProblems(const Subject& s) {
+    std::vector<std::string> problems;
+    for (const auto& shape : BoardFit::kPhoneShapes) {
+        ScenarioOptions o = PlayOptions(s);
+        // The board as a player sees it after its rise: the instant stand-in draws the blocks in another
+        // order, so it cannot judge what covers what.
+        o.screenHeight = shape.height;
+        std::string why;
+        auto game = Scenario::Start(o, why);
+        if (!game) {
+            problems.push_back(std::string("at ") + shape.name +
+                               ": the game did not start the level: " + why);
+            continue;
+        }
+        const std::vector<std::string> faults = game->FitFaults();
+        constexpr std::size_t kShown = 3;
+        for (std::size_t k = 0; k < std::min(faults.size(), kShown); ++k)
+            problems.push_back(std::string("does not fit ") + shape.name + ": " + faults[k]);
+        if (faults.size() > kShown)
+            problems.push_back(std::string("does not fit ") + shape.name + ": and " +
+                               std::to_string(faults.size() - kShown) + " more");
+    }
+    return problems;
+}
+
 std::string Figures(const levels::SolveResult& r) {
     std::ostringstream o;
     o << std::fixed << std::setprecision(2);
@@ -362,6 +392,8 @@ int Check(const Args& a) {
         if (recorded)
             for (const std::string& m : levels::Mismatches(*recorded, now))
                 problems.push_back("catalogue: " + m);
+        for (std::string& p : FitProblems(s))
+            problems.push_back(std::move(p));
         const std::vector<std::string>& line = recorded ? recorded->line : now.line;
         if (r.proof == levels::Proof::Winnable || recorded) {
             const std::string replay = Replay(s, level, line);
@@ -622,6 +654,15 @@ int Gen(const Args& a) {
         }
         const fs::path file = fs::path(*dir) / ("candidate-" + std::to_string(seed + tried) + ".json");
         if (!engine::WriteFileAtomically(file, levels::LevelJson(data), &error)) return Fail(1, error);
+        Subject candidate;
+        candidate.name = file.string();
+        candidate.file = file;
+        candidate.data = data;
+        if (!FitProblems(candidate).empty()) {
+            fs::remove(file);
+            throwAway("does not fit every phone shape");
+            continue;
+        }
         std::cout << file.string() << ": " << Figures(r) << "\n";
         ++kept;
     }

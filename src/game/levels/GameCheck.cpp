@@ -133,7 +133,9 @@ Move RandomMove(int blocks, int highestY, int heightNow, int block, std::mt19937
     Move m;
     m.block = block;
     const int kind = pick(0, 9);
-    if (kind == 0) {
+    // A press holds the block where it stands, which the scripted pointer can do only within the heights a
+    // drag reaches.
+    if (kind == 0 && heightNow <= highestY) {
         m.heights = {heightNow};
         return m;
     }
@@ -144,8 +146,10 @@ Move RandomMove(int blocks, int highestY, int heightNow, int block, std::mt19937
         return m;
     }
     m.heights = {first};
-    if (kind <= 3) {
-        // Back the other way, past or short of where it started.
+    // Back the other way, past or short of where it started. A block may start above the highest height a
+    // drag reaches (a record may stand it there); from the top of the drag there is no way further up.
+    const bool room = first > heightNow ? first > 10 : first < highestY;
+    if (kind <= 3 && room) {
         const int second = first > heightNow ? pick(10, first - 1) : pick(first + 1, highestY);
         if (second != first) m.heights.push_back(second);
     }

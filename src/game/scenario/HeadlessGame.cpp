@@ -2,6 +2,7 @@
 
 #include "engine/io/AtomicFile.h"
 #include "engine/io/Resources.h"
+#include "game/board/BoardFit.h"
 #include "game/board/LevelData.h"
 #include "game/board/Tower.h"
 #include "game/core/ChangeScene.h"
@@ -54,6 +55,12 @@ bool HeadlessGame::AddLevelRecord(int level, const std::string& record, std::str
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     return engine::WriteFileAtomically(file, record, &error);
+}
+
+std::vector<std::string> HeadlessGame::BoardFitFaults() {
+    const Tower* tower = board();
+    if (!tower) return {"no board is shown"};
+    return BoardFit::Faults(world, render, *tower);
 }
 
 bool HeadlessGame::Boot(std::string& error, const CreativeOptions& creative) {

@@ -73,6 +73,10 @@ class HeadlessGame {
     /// A scene change covers the screen and takes every touch.
     bool InputBlocked() const;
 
+    /// What the board as drawn now hides or cuts off on this screen (see BoardFit); empty when it all
+    /// shows.
+    std::vector<std::string> BoardFitFaults();
+
     /// One frame of kFrame seconds.
     void Frame();
     /// Runs frames until `done()` holds, at most `maxSeconds` of them; whether it came to hold.

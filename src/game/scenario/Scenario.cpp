@@ -13,6 +13,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SoftwareTarget.h"
 #include "engine/scene/World.h"
+#include "game/board/BoardFit.h"
 #include "game/board/BoardGeometry.h"
 #include "game/board/Slot.h"
 #include "game/board/Tower.h"
@@ -103,7 +104,8 @@ bool Scenario::Boot(const ScenarioOptions& options, std::string& error) {
     engine::DataDirectory::RemoveInterruptedWrites();
 
     world_ = std::make_unique<engine::World>(engine::World::Options{kFrame, options.seed, {}});
-    game_ = std::make_unique<HeadlessGame>(*world_);
+    game_ =
+        std::make_unique<HeadlessGame>(*world_, HeadlessScreen{BoardFit::kScreenWidth, options.screenHeight});
     std::optional<int> level = options.level;
     if (levelText) {
         // The record joins the assets under the level number it plays as, in a folder searched first.
@@ -151,9 +153,13 @@ void Scenario::Frame() {
 
 bool Scenario::SavePicture(const std::filesystem::path& path, std::string& error) {
     engine::SoftwareTarget target;
-    if (!target.Resize(render_->Width(), render_->Height(), error)) return false;
-    render_->Render(*target.Device());
+    if (!target.Resize(game_->render.Width(), game_->render.Height(), error)) return false;
+    game_->render.Render(*target.Device());
     return target.SavePng(path, error);
+}
+
+std::vector<std::string> Scenario::FitFaults() {
+    return game_->BoardFitFaults();
 }
 
 void Scenario::Wait(float seconds) {

@@ -45,6 +45,8 @@ struct ScenarioOptions {
     /// The board stands in place as soon as it is laid out instead of rising block by block (the rise
     /// lasts 1/8 s per block): what a checker of many or large levels wants. Off, the run is a player's.
     bool instantRise = false;
+    /// The phone's screen height for its 1080-pixel width (1920: 9:16).
+    int screenHeight = 1920;
 };
 
 /// The level number a level file plays as when no level is given.
@@ -72,6 +74,8 @@ class Scenario {
     std::string Outcome() const;
     /// Draws the present frame as the screen shows it and saves it as PNG.
     bool SavePicture(const std::filesystem::path& path, std::string& error);
+    /// What the board as drawn now hides or cuts off on this screen (see BoardFit); empty when it all shows.
+    std::vector<std::string> FitFaults();
     /// Runs one command; `state` lines go to `out`.
     bool Run(const ScenarioCommand& command, std::ostream& out, std::string& error);
 

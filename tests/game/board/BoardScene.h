@@ -2,6 +2,7 @@
 // The game headless, opened on the game scene with the real board, for tests that play the board through
 // the pointer path: boot, home, then the game scene for the player's level (an authored one, or a record
 // written for the test).
+#include "base/AtomicFile.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -37,10 +39,16 @@ class BoardScene {
         } else if (const auto fixtures = std::filesystem::path(SPIRE_FIXTURES) / "levels";
                    std::filesystem::exists(fixtures / (LevelResourcePath(level) + ".json"))) {
             // The board tests were written against these small records, kept here as they were when the
-            // shipped levels were replaced by the chapters.
-            auto roots = engine::Resources::Roots();
-            roots.insert(roots.begin(), fixtures);
-            engine::Resources::SetRoots(roots);
+            // shipped levels were replaced by the chapters; they play under their own numbers, all of
+            // them, so a test that goes from one to another finds them all.
+            for (const auto& entry : std::filesystem::directory_iterator(fixtures / "LevelData")) {
+                int n = -1;
+                if (std::sscanf(entry.path().filename().string().c_str(), "LevelData %d.json", &n) != 1)
+                    continue;
+                const auto kept = base::ReadTextFile(entry.path(), &error);
+                EXPECT_TRUE(kept.has_value()) << error;
+                EXPECT_TRUE(game.AddLevelRecord(n, kept.value_or(""), error)) << error;
+            }
         }
         render.SetNativeScreen(1080, screenHeight, 420);
         EXPECT_TRUE(game.Boot(error, creative)) << error;

@@ -22,8 +22,13 @@ using board_test::BoardScene;
 
 namespace {
 
-/// Levels 0 .. kLastLevel are the game's own.
-constexpr int kLastLevel = 4;
+/// Levels 0 .. this one are the game's own.
+int LastShippedLevel() {
+    int last = 0;
+    while (LevelRecordExists(last + 1))
+        ++last;
+    return last;
+}
 const CreativeOptions kCreative{true, std::nullopt};
 
 /// A creative run at `level`, its record saved as a player's would be.
@@ -104,6 +109,7 @@ TEST(CreativeTools, TapSeriesOnOneHalfSwitchTheLevel) {
 }
 
 TEST(CreativeTools, HeldLevelKeysSwitchAtOnceThenEveryFrameAfterAPause) {
+    const int lastLevel = LastShippedLevel();
     BoardScene s(0, nullptr, 1920, kCreative);
     s.input.KeyDown("d");
     s.world.Step();
@@ -113,17 +119,18 @@ TEST(CreativeTools, HeldLevelKeysSwitchAtOnceThenEveryFrameAfterAPause) {
     s.world.RunFor(0.07f);
     s.world.Step();
     EXPECT_GE(PlayerLevel(), 2);
-    s.world.Step(kLastLevel);
-    EXPECT_EQ(PlayerLevel(), kLastLevel) << "one level a frame, and the last level holds";
-    EXPECT_EQ(SavedLevel(), kLastLevel);
-    ExpectBoardShows(s, kLastLevel);
+    s.world.Step(lastLevel);
+    EXPECT_EQ(PlayerLevel(), lastLevel) << "one level a frame, and the last level holds";
+    EXPECT_EQ(SavedLevel(), lastLevel);
+    ExpectBoardShows(s, lastLevel);
     s.input.KeyUp("d");
     s.world.Step();
 
     s.input.KeyDown("a");
     s.world.Step();
-    EXPECT_EQ(PlayerLevel(), kLastLevel - 1);
-    s.world.RunFor(0.5f);
+    EXPECT_EQ(PlayerLevel(), lastLevel - 1);
+    // After the 0.3 s pause one level a frame, down to level 0, which holds.
+    s.world.RunFor(0.35f + static_cast<float>(lastLevel) / 60);
     EXPECT_EQ(PlayerLevel(), 0);
     s.input.KeyUp("a");
     s.world.Step();
@@ -131,11 +138,12 @@ TEST(CreativeTools, HeldLevelKeysSwitchAtOnceThenEveryFrameAfterAPause) {
 }
 
 TEST(CreativeTools, SwitchingPastTheEndsKeepsTheLevelAndLoadsItAgain) {
+    const int lastLevel = LastShippedLevel();
     struct Case {
         int start;
         bool next;
     };
-    for (const Case c : {Case{kLastLevel, true}, Case{0, false}}) {
+    for (const Case c : {Case{lastLevel, true}, Case{0, false}}) {
         SCOPED_TRACE(c.next ? "nextLevel on the last level" : "prevLevel on level 0");
         BoardScene s(c.start, nullptr, 1920, kCreative);
         SaveStart();
