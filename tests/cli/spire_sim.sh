@@ -169,7 +169,7 @@ cat >"$work/batch.txt" <<BATCH
 --level 0 drag 0 11 state
 
 --level-file "$work/with space/level 7.json" --level 7 state   # quoted: a path with spaces
---level 2 drag 5 11
+--level-file "$2/tests/fixtures/levels/LevelData/LevelData 2.json" --level 2 drag 5 11
 --level 2 --fly
 --level 1 "drag
 --seed 9 --level 0 drag 0 11 state
