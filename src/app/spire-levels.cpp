@@ -3,6 +3,7 @@
 // as the game shows them and generates candidates.
 #include "engine/io/AtomicFile.h"
 #include "engine/io/Log.h"
+#include "engine/io/Resources.h"
 #include "engine/render/PictureSheet.h"
 #include "engine/render/Text.h"
 #include "game/board/BoardFit.h"
@@ -75,8 +76,15 @@ int Fail(int code, const std::string& message) {
     return code;
 }
 
+/// The asset folder the shipped levels come from: the first of the game's asset folders that holds level
+/// 0 (in a build tree the source assets, in an install the installed ones).
 fs::path AssetsRoot() {
-    return fs::path(SPIRE_SOURCE_ASSETS);
+    static const fs::path root = [] {
+        for (const fs::path& r : engine::Resources::Roots())
+            if (fs::exists(r / (LevelResourcePath(0) + ".json"))) return r;
+        return fs::path();
+    }();
+    return root;
 }
 
 fs::path LevelPath(int n) {
@@ -712,6 +720,8 @@ int main(int argc, char** argv) {
         return words.empty() ? 2 : 0;
     }
     engine::Log::SetQuiet(true);
+    if (AssetsRoot().empty())
+        return Fail(1, "no asset folder holds the level records (" + LevelResourcePath(0) + ".json)");
     const std::string command = words.front();
     words.erase(words.begin());
     std::string error;
