@@ -46,7 +46,9 @@ const char* kUsage =
     "                          and compare it with the catalogue (--all, or no FILE: every shipped\n"
     "                          level, and the rules of the whole set: moves and difficulty curve)\n"
     "  solve FILE              solve one level record and print its figures and winning line\n"
-    "  stats [--markdown]      the table of every shipped level's figures, from the catalogue\n"
+    "  stats [--markdown] [--svg PATH]\n"
+    "                          the table of every shipped level's figures, from the catalogue (--svg:\n"
+    "                          also the plot of minimum and expected moves by level)\n"
     "  record [N...]           solve shipped levels (all without N) and write their figures into the\n"
     "                          catalogue (--chapter NAME sets the chapter of the levels named)\n"
     "  render FILE -o PNG      the level's board as the game draws it at the start\n"
@@ -107,9 +109,14 @@ struct Args {
     }
 };
 
-const std::vector<std::string> kValued = {
-    "--level", "--catalogue", "--jobs", "--kinds",   "--rows", "--columns", "--blocks", "--occupants",
-    "--moves", "--count",     "--seed", "--require", "-o",     "--chapter", "--boards", "--cols"};
+const std::vector<std::string> kValued = {"--level",   "--catalogue", "--jobs",      "--kinds",   "--rows",
+                                          "--columns", "--blocks",    "--occupants", "--moves",   "--count",
+                                          "--seed",    "--require",   "-o",          "--chapter", "--boards",
+                                          "--cols",    "--svg"};
+
+const std::vector<std::string> kFlags = {"--all", "--markdown", "--grid"};
+
+bool ToInt(const std::string& s, int& out);
 
 std::optional<Args> Parse(const std::vector<std::string>& words, std::string& error) {
     Args a;
@@ -121,12 +128,31 @@ std::optional<Args> Parse(const std::vector<std::string>& words, std::string& er
                 return std::nullopt;
             }
             a.values[w] = words[++i];
-        } else if (w.rfind("--", 0) == 0) {
+        } else if (std::find(kFlags.begin(), kFlags.end(), w) != kFlags.end()) {
             a.flags.push_back(w);
+        } else if (w.size() > 1 && w[0] == '-') {
+            error = "unknown option " + w + " (see spire-levels --help)";
+            return std::nullopt;
         } else {
             a.positional.push_back(w);
         }
     }
+    // Counts that must be whole and positive; the other numbers are checked by the command that reads them.
+    if (auto v = a.Get("--level")) {
+        int n = 0;
+        if (!ToInt(*v, n) || n < 0) {
+            error = "--level needs a level number (0 or more)";
+            return std::nullopt;
+        }
+    }
+    for (const char* key : {"--jobs", "--cols"})
+        if (auto v = a.Get(key)) {
+            int n = 0;
+            if (!ToInt(*v, n) || n < 1) {
+                error = std::string(key) + " needs a number of 1 or more";
+                return std::nullopt;
+            }
+        }
     return a;
 }
 
@@ -413,8 +439,9 @@ int Check(const Args& a) {
         faults += !problems.empty();
     }
     if (whole) {
-        // The rules of the whole set: after the tutorial no level is won in one move, and the simulated
-        // player's moves never grow by more than half from one level to the next within a chapter.
+        // The rules of the whole set: after the tutorial no level is won in one move, the simulated player's
+        // moves never grow by more than half from one level to the next within a chapter, and they drop
+        // where a chapter begins.
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const auto& e = entries[i];
             if (e.level > TutorialLevels() && e.minMoves < 2) {
@@ -426,6 +453,15 @@ int Check(const Args& a) {
             const levels::CatalogueEntry* rec = catalogue->Find(e.level);
             const levels::CatalogueEntry* prev = catalogue->Find(entries[i - 1].level);
             const bool opens = !rec || !prev || prev->chapter != rec->chapter;
+            // A new chapter starts easier than the last one ended (the tutorial's levels have their roles).
+            if (opens && entries[i - 1].level > TutorialLevels() &&
+                e.expectedMoves >= entries[i - 1].expectedMoves) {
+                std::cout << "level " << e.level
+                          << ": FAULT, it opens its chapter but the simulated player needs "
+                          << e.expectedMoves << " moves, not fewer than level " << entries[i - 1].level
+                          << "'s " << entries[i - 1].expectedMoves << "\n";
+                ++faults;
+            }
             if (!opens && e.expectedMoves > 1.5 * entries[i - 1].expectedMoves + 1e-9) {
                 std::cout << "level " << e.level << ": FAULT, the simulated player needs " << e.expectedMoves
                           << " moves, more than 1.5 times level " << entries[i - 1].level << "'s "
@@ -458,6 +494,58 @@ int SolveOne(const Args& a) {
     return r.proof == levels::Proof::Winnable ? 0 : 1;
 }
 
+/// The curve of the catalogue as a picture: the proven minimum and the simulated player's expected moves by
+/// level, with the chapters marked.
+std::string CurveSvg(const levels::Catalogue& c) {
+    constexpr double kW = 1400, kH = 520, kLeft = 60, kRight = 1380, kTop = 40, kBottom = 460;
+    double most = 1;
+    for (const auto& e : c.levels)
+        most = std::max({most, e.expectedMoves, static_cast<double>(e.minMoves)});
+    const double steps = std::max<std::size_t>(1, c.levels.size() - 1);
+    auto x = [&](std::size_t i) { return kLeft + (kRight - kLeft) * static_cast<double>(i) / steps; };
+    auto y = [&](double v) { return kBottom - (kBottom - kTop) * v / most; };
+    std::ostringstream o;
+    o << std::fixed << std::setprecision(1);
+    o << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kW << "\" height=\"" << kH
+      << "\" font-family=\"sans-serif\" font-size=\"13\">\n<rect width=\"" << kW << "\" height=\"" << kH
+      << "\" fill=\"white\"/>\n";
+    for (std::size_t i = 0; i < c.levels.size(); ++i)
+        if (i == 0 || c.levels[i].chapter != c.levels[i - 1].chapter) {
+            const double at = x(i) - (i ? (x(1) - x(0)) / 2 : 0);
+            o << "<line x1=\"" << at << "\" y1=\"" << kTop << "\" x2=\"" << at << "\" y2=\"" << kBottom
+              << "\" stroke=\"#ccc\"/>\n<text x=\"" << at + 3 << "\" y=\""
+              << kBottom + 32 - 12 * static_cast<double>(i % 2) << "\" fill=\"#555\" font-size=\"11\">"
+              << c.levels[i].chapter << "</text>\n";
+        }
+    for (int v = 0; v <= static_cast<int>(most); v += 5)
+        o << "<text x=\"" << kLeft - 8 << "\" y=\"" << y(v) + 4 << "\" text-anchor=\"end\">" << v
+          << "</text>\n";
+    const struct {
+        const char* colour;
+        const char* label;
+        bool expected;
+    } lines[] = {{"#d9534f", "simulated player: expected moves to a win", true},
+                 {"#337ab7", "proven minimum moves", false}};
+    for (const auto& line : lines) {
+        o << "<polyline points=\"";
+        for (std::size_t i = 0; i < c.levels.size(); ++i)
+            o << (i ? " " : "") << x(i) << ","
+              << y(line.expected ? c.levels[i].expectedMoves : c.levels[i].minMoves);
+        o << "\" fill=\"none\" stroke=\"" << line.colour << "\" stroke-width=\"2\"/>\n";
+    }
+    for (std::size_t i = 0; i < c.levels.size(); i += 5)
+        o << "<text x=\"" << x(i) << "\" y=\"" << kBottom + 16 << "\" text-anchor=\"middle\">"
+          << c.levels[i].level + 1 << "</text>\n";
+    o << "<text x=\"" << kW / 2 << "\" y=\"" << kH - 8
+      << "\" text-anchor=\"middle\">level (as the player sees its number)</text>\n";
+    for (std::size_t k = 0; k < 2; ++k)
+        o << "<rect x=\"70\" y=\"" << 45 + 17 * k << "\" width=\"12\" height=\"3\" fill=\""
+          << lines[1 - k].colour << "\"/><text x=\"88\" y=\"" << 50 + 17 * k << "\">" << lines[1 - k].label
+          << "</text>\n";
+    o << "</svg>\n";
+    return o.str();
+}
+
 int Stats(const Args& a) {
     std::string error;
     auto catalogue = levels::LoadCatalogue(CataloguePath(a), error);
@@ -486,6 +574,8 @@ int Stats(const Args& a) {
               << "  " << kinds;
         std::cout << o.str() << "\n";
     }
+    if (auto svg = a.Get("--svg"))
+        if (!engine::WriteFileAtomically(*svg, CurveSvg(*catalogue), &error)) return Fail(1, error);
     return 0;
 }
 
@@ -562,7 +652,7 @@ int Sheet(const Args& a) {
     auto catalogue = levels::LoadCatalogue(CataloguePath(a), error);
     if (!catalogue) return Fail(1, error);
     int columns = 10;
-    if (auto c = a.Get("--cols")) ToInt(*c, columns);
+    if (auto c = a.Get("--cols")) ToInt(*c, columns); // checked when the options were read
     std::vector<fs::path> pictures;
     const fs::path scratch = fs::temp_directory_path() / ("spire-sheet-" + std::to_string(::getpid()));
     fs::create_directories(scratch);
