@@ -501,7 +501,7 @@ std::string CurveSvg(const levels::Catalogue& c) {
     double most = 1;
     for (const auto& e : c.levels)
         most = std::max({most, e.expectedMoves, static_cast<double>(e.minMoves)});
-    const double steps = std::max<std::size_t>(1, c.levels.size() - 1);
+    const double steps = static_cast<double>(std::max<std::size_t>(1, c.levels.size() - 1));
     auto x = [&](std::size_t i) { return kLeft + (kRight - kLeft) * static_cast<double>(i) / steps; };
     auto y = [&](double v) { return kBottom - (kBottom - kTop) * v / most; };
     std::ostringstream o;

@@ -7,13 +7,13 @@ set -u
 tool="$1/spire-levels"
 source "$2/tests/support/cli_checks.sh"
 
-# A small level a person wins in two moves: the weaker monster's block down to the hero, then the hero's
-# new block up to the other monster. Its rows climb from column to column, so it shows whole everywhere.
+# A small level a person wins in two moves (the first monsters chapter's opener): the hero stands high on
+# the left, a weak monster low in the second column, empty blocks between.
 cat >"$work/good.json" <<'JSON'
 {"rowDatas": [
-  {"slotDatas": [{"X": 0, "characterType": 1, "damage": 5}]},
-  {"slotDatas": [{"X": 1, "characterType": 0, "damage": 3}]},
-  {"slotDatas": [{"X": 2, "characterType": 0, "damage": 7}]}]}
+  {"slotDatas": [{"X": 2, "startYOffset": 2, "characterType": 7}]},
+  {"slotDatas": [{"X": 1, "startYOffset": -1, "characterType": 0, "damage": 2}, {"X": 3, "characterType": 7}]},
+  {"slotDatas": [{"X": 0, "characterType": 1, "damage": 5}, {"X": 4, "startYOffset": -2, "characterType": 0, "damage": -2}]}]}
 JSON
 "$tool" check "$work/good.json" --level 7 >"$work/out" 2>"$work/err" || fail "check of a good record: $(cat "$work/out" "$work/err")"
 grep -qF "good.json: ok, winnable, minimum 2 moves" "$work/out" || fail "check of a good record said: $(cat "$work/out")"
