@@ -48,8 +48,8 @@ void Report(benchmark::State& state, const levels::SolveResult& r) {
     if (r.proof != levels::Proof::Winnable) state.SkipWithError("the level is not proven winnable");
 }
 
-// Levels 2 (five blocks, the first chapter), 30 and 50 (seven blocks, traps; walls and shields) and the
-// last one (mixed kinds, four moves).
+// Level 2 (five blocks, the first chapter), 30 (seven blocks: thorns and a sword), 50 (walls and thorns)
+// and 96 (the largest search of the set: four moves, the last chapter).
 void BM_SolveLevel(benchmark::State& state) {
     const levels::Level level = Shipped(static_cast<int>(state.range(0)));
     levels::SolveResult r;
@@ -57,7 +57,7 @@ void BM_SolveLevel(benchmark::State& state) {
         benchmark::DoNotOptimize(r = levels::Solve(level, levels::SolveOptions{}));
     Report(state, r);
 }
-BENCHMARK(BM_SolveLevel)->Arg(2)->Arg(30)->Arg(50)->Arg(76)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveLevel)->Arg(2)->Arg(30)->Arg(50)->Arg(96)->Unit(benchmark::kMillisecond);
 
 void BM_ExactSearchOnly(benchmark::State& state) {
     const levels::Level level = Shipped(static_cast<int>(state.range(0)));
@@ -68,7 +68,7 @@ void BM_ExactSearchOnly(benchmark::State& state) {
         benchmark::DoNotOptimize(r = levels::Solve(level, options));
     Report(state, r);
 }
-BENCHMARK(BM_ExactSearchOnly)->Arg(2)->Arg(30)->Arg(50)->Arg(76)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactSearchOnly)->Arg(2)->Arg(30)->Arg(50)->Arg(96)->Unit(benchmark::kMillisecond);
 
 void BM_EveryShippedLevel(benchmark::State& state) {
     std::vector<levels::Level> all;
