@@ -154,6 +154,8 @@ std::unique_ptr<App> App::Create(const LaunchOptions& options, const SceneRegist
 
     World::Options wo;
     wo.fixedStep = options.headless ? kHeadlessStep : 0;
+    // A player's frame never waits for the disk; headless runs keep the plain write-at-once order.
+    wo.backgroundSaves = !options.headless;
     wo.seed = options.seed ? *options.seed : std::random_device{}();
     app->world_ = std::make_unique<World>(wo);
     if (options.now) app->world_->wallClock().StartAt(ToTimePoint(*options.now));
@@ -275,6 +277,8 @@ void App::SetPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
     if (paused) {
+        // A phone may end a process in the background without a word: what was saved is on disk first.
+        world_->saves().Flush();
         input_->CancelPointers();
         if (audio_) audio_->Pause();
     } else {
@@ -291,6 +295,12 @@ void App::HandleEvents() {
         switch (e.type) {
         case SDL_QUIT:
             quit_ = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_TERMINATING:
+        case SDL_APP_LOWMEMORY:
+            // The system may stop or end the process before the next frame.
+            world_->saves().Flush();
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {

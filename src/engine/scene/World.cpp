@@ -71,6 +71,7 @@ World::World(Options options)
     if (gCurrent) Log::Warning("a second world was created while another one exists; the newest is current");
     gCurrent = this;
     clock_.SetFixedStep(options_.fixedStep);
+    saves_.SetBackground(options_.backgroundSaves);
 }
 
 World::~World() {
@@ -458,7 +459,8 @@ void World::Frame(float unscaledDelta) {
     tweens_.Advance(clock_.DeltaTime(), clock_.UnscaledDeltaTime()); // 6
     RunHooks(FrameStage::Animation);
     RunStarts();
-    EndOfFrame();                 // 7
+    EndOfFrame(); // 7
+    saves_.Advance(clock_.UnscaledDeltaTime());
     RunHooks(FrameStage::Render); // 8
     inFrame_ = false;
 }

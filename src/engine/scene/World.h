@@ -1,7 +1,7 @@
 #pragma once
 // The world: owns the node tree and every engine service (clock, scenes, routines, tweens, random
-// generator, main-thread queue, preferences) and runs frames. One world exists at a time; World::Current()
-// reaches it from anywhere on the main thread.
+// generator, main-thread queue, preferences, the writer of saved files) and runs frames. One world exists at
+// a time; World::Current() reaches it from anywhere on the main thread.
 //
 // World::Frame runs, in this order:
 //   1. the Input stage hooks (platform events, pointer events delivered to objects);
@@ -13,10 +13,12 @@
 //   7. requested destructions take effect, then a requested scene load, then destructions requested
 //      during the load;
 //   8. the Render stage hooks.
+// After step 7 the frame's time is counted against saved files waiting to be written (SaveWriter).
 // Components added after step 3 (by Update, a routine, a tween callback) get Start before the end of the
 // same frame (after steps 4, 5 and 6) and their first Update in the next frame; components created in
 // steps 7 and 8 start in the next frame's step 3.
 #include "engine/io/Preferences.h"
+#include "engine/io/SaveWriter.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/SceneManager.h"
@@ -48,6 +50,9 @@ class World {
         std::uint64_t seed = 0;
         /// The preferences file; empty: "prefs.json" in the data directory.
         std::filesystem::path preferencesFile;
+        /// Saved files are written on a worker thread, joined per file (the game in a window). Off, each
+        /// save is written at once, as tests and headless tools expect.
+        bool backgroundSaves = false;
     };
 
     World();
@@ -70,6 +75,7 @@ class World {
     Random& random() { return random_; }
     MainThreadQueue& mainThread() { return mainThread_; }
     Preferences& prefs() { return prefs_; }
+    SaveWriter& saves() { return saves_; }
 
     // ---- nodes --------------------------------------------------------------------------------------
     /// A new active node, a root of the scene or the last child of `parent`.
@@ -171,6 +177,8 @@ class World {
     void AttachNode(Node* n, Node* parent);
 
     Options options_;
+    // First, so it goes last: what the scene's teardown saves is still written, then flushed.
+    SaveWriter saves_;
     Clock clock_;
     WallClock wallClock_{clock_};
     Random random_;

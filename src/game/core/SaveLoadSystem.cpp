@@ -17,6 +17,11 @@
 
 namespace {
 
+// A read sees the latest record even while its write still waits on the world's writer.
+void FlushPendingWrite(const std::filesystem::path& path) {
+    if (engine::World* world = engine::World::Current()) world->saves().Flush(path);
+}
+
 bool HaveDataDirectory(const char* operation) {
     if (!engine::DataDirectory::Path().empty()) return true;
     engine::Log::Error(std::string(operation) + ": no data directory is in use");
@@ -91,8 +96,10 @@ std::filesystem::path SaveLoadSystem::PathFor(std::string_view key, std::string_
 
 bool SaveLoadSystem::HasKey(std::string_view key, std::string_view folder) {
     if (engine::DataDirectory::Path().empty()) return false;
+    const std::filesystem::path path = PathFor(key, folder);
+    FlushPendingWrite(path);
     std::error_code ec;
-    return std::filesystem::is_regular_file(PathFor(key, folder), ec);
+    return std::filesystem::is_regular_file(path, ec);
 }
 
 bool SaveLoadSystem::Save(const PlayerData& record, std::string_view key, std::string_view folder) {
@@ -106,13 +113,21 @@ bool SaveLoadSystem::Save(const PlayerData& record, std::string_view key, std::s
             return false;
         }
     }
-    std::string error;
-    if (!WriteRecordFile(PathFor(key, folder), record.GetValues(), &error)) {
+    const std::filesystem::path path = PathFor(key, folder);
+    std::vector<std::uint8_t> bytes = NrbfCodec::Write(record.GetValues());
+    // Also called from the writer's thread: the log and the count are thread-safe.
+    const auto failed = [](const std::string& error) {
         engine::Log::Error("cannot save: " + error);
         CountFailedSave();
-        return false;
-    }
-    return true;
+    };
+    // In a world the world's writer takes the record: at once, or joined with later ones and written off
+    // the frame when the world writes in the background (true then means "asked for").
+    if (engine::World* world = engine::World::Current())
+        return world->saves().Write(path, std::move(bytes), failed);
+    std::string error;
+    if (engine::WriteFileAtomically(path, bytes, &error)) return true;
+    failed(error);
+    return false;
 }
 
 namespace {
@@ -173,6 +188,8 @@ PlayerData SaveLoadSystem::LoadOrRecover(std::string_view key, std::string_view 
 
 void SaveLoadSystem::Clear() {
     if (!HaveDataDirectory("clear")) return;
+    // Nothing written late may bring a deleted file back.
+    if (engine::World* world = engine::World::Current()) world->saves().Flush();
     std::error_code ec;
     for (const std::filesystem::directory_entry& entry :
          std::filesystem::directory_iterator(engine::DataDirectory::Path(), ec)) {
@@ -193,6 +210,7 @@ bool SaveLoadSystem::WriteRecordFile(const std::filesystem::path& path, const Pl
 std::optional<PlayerData::Values> SaveLoadSystem::ReadRecordFile(const std::filesystem::path& path,
                                                                  std::string* error,
                                                                  base::ReadFailure* failure) {
+    FlushPendingWrite(path);
     base::ReadFailure why = base::ReadFailure::None;
     std::optional<std::vector<std::uint8_t>> bytes =
         engine::ReadWholeFile(path, error, base::kSaveBytes, &why);

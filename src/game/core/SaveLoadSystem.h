@@ -22,7 +22,9 @@ class SaveLoadSystem {
     static bool HasKey(std::string_view key, std::string_view folder = {});
 
     /// Creates the folder when needed and replaces the file with the record. False, with the fault logged,
-    /// when anything fails; the previous file is then untouched.
+    /// when anything fails; the previous file is then untouched. When the world writes saves in the
+    /// background the record is handed to its writer (joined with later ones, written off the frame) and
+    /// true is returned at once; a later failure is logged the same way. Reads here flush that write first.
     static bool Save(const PlayerData& record, std::string_view key, std::string_view folder = {});
 
     /// The stored record. Empty when the file is missing (logged as "save file not found in <path>") or
