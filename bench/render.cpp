@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -30,6 +31,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -207,26 +209,45 @@ void BM_StartToFirstFrameInProcess(benchmark::State& state) {
 BENCHMARK(BM_StartToFirstFrameInProcess)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The real executable, from exec to exit after its first frame: headless (the frame drawn by a
-// screenshot) and windowed on the dummy video driver (the frame presented).
+// screenshot) and in a window. The window runs on the X server of DISPLAY when there is one (the
+// benchmark's label says which), otherwise on SDL's dummy video driver, which makes no renderer and so
+// measures less. In a window the game writes the steady clock's time of its first presented frame to the
+// file in SPIRE_FIRST_FRAME_FILE: "first_frame_ms" is the median time from exec to that frame,
+// "exit_ms" the median time to the process's end. The sound driver is the machine's own (a missing
+// device is part of what a start pays), unless SDL_AUDIODRIVER says otherwise.
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
 void RunSpire(benchmark::State& state, bool window) {
     auto bin = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "spire";
     if (!std::filesystem::exists(bin)) {
         state.SkipWithError("spire is not built next to the benchmark");
         return;
     }
-    auto dir = std::filesystem::temp_directory_path() / "spire-bench-exec";
+    const char* display = std::getenv("DISPLAY");
+    const bool realX = window && display && *display;
+    if (window)
+        state.SetLabel(realX ? std::string("X server ") + display : "dummy video driver (no DISPLAY)");
+    auto dir = std::filesystem::temp_directory_path() / ("spire-bench-exec-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     auto script = dir / "first.txt";
+    auto stamp = dir / "first-frame";
     std::string shot = (dir / "first.png").string();
     std::FILE* f = std::fopen(script.c_str(), "w");
     std::fprintf(f, "screenshot %s\nquit\n", shot.c_str());
     std::fclose(f);
+    std::vector<double> firstFrame, exitTime;
     for (auto _ : state) {
+        std::filesystem::remove(stamp);
+        const auto start = std::chrono::steady_clock::now();
         pid_t pid = fork();
         if (pid == 0) {
             if (window) {
-                setenv("SDL_VIDEODRIVER", "dummy", 1);
-                setenv("SDL_AUDIODRIVER", "dummy", 1);
+                if (!realX) setenv("SDL_VIDEODRIVER", "dummy", 1);
+                setenv("SPIRE_FIRST_FRAME_FILE", stamp.c_str(), 1);
                 execl(bin.c_str(), "spire", "--frames", "1", "--data-dir", dir.c_str(), (char*)nullptr);
             } else {
                 execl(bin.c_str(), "spire", "--headless", "--script", script.c_str(), "--data-dir",
@@ -236,11 +257,27 @@ void RunSpire(benchmark::State& state, bool window) {
         }
         int status = 0;
         waitpid(pid, &status, 0);
+        const auto end = std::chrono::steady_clock::now();
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("spire failed");
             break;
         }
+        exitTime.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        if (window) {
+            std::FILE* in = std::fopen(stamp.c_str(), "r");
+            long long ns = 0;
+            if (!in || std::fscanf(in, "%lld", &ns) != 1) {
+                if (in) std::fclose(in);
+                state.SkipWithError("spire wrote no time of its first frame");
+                break;
+            }
+            std::fclose(in);
+            const auto at = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(ns));
+            firstFrame.push_back(std::chrono::duration<double, std::milli>(at - start).count());
+        }
     }
+    state.counters["exit_ms"] = Median(exitTime);
+    if (window) state.counters["first_frame_ms"] = Median(firstFrame);
     std::filesystem::remove_all(dir);
 }
 void BM_ProcessStartToFirstFrameHeadless(benchmark::State& state) {
