@@ -5,9 +5,12 @@
 #include "engine/scene/Node.h"
 #include "support/TestWorld.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 
 using namespace engine;
 
@@ -154,6 +157,66 @@ TEST(AudioDevice, VoicesReserveChannelsAndThePoolGrows) {
     device.Resume();
     voices.clear();
     EXPECT_EQ(device.ChannelsInUse(), 0);
+}
+
+TEST(AudioDevice, VoicesStartedWhileTheDeviceOpensSoundOnceItIsThere) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The opening waits for the test, as a slow sound server would keep it waiting.
+    std::mutex mutex;
+    std::condition_variable released;
+    bool go = false;
+    AudioDevice device(true, [&](std::string& why) {
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return go; });
+        return AudioDevice::OpenMixer(why);
+    });
+    ASSERT_TRUE(device.IsOpening());
+    EXPECT_EQ(AudioDevice::Current(), &device);
+    std::vector<AudioSource> voices(10);
+    for (AudioSource& v : voices) {
+        v.clip = ClipOf(5.0f);
+        v.SetLoop(true);
+        v.Play();
+    }
+    voices[2].Stop();
+    voices[4].SetVolume(0.25f);
+    EXPECT_EQ(device.ChannelsInUse(), 9) << "channels are handed out before the device is there";
+    device.PauseChannel(0, true);
+    EXPECT_TRUE(device.IsChannelPaused(0));
+    EXPECT_TRUE(device.IsOpening()) << "nothing waited for the opening";
+    {
+        std::lock_guard lock(mutex);
+        go = true;
+    }
+    released.notify_all();
+    if (device.IsSilent()) GTEST_SKIP() << "no dummy audio driver here";
+    EXPECT_FALSE(device.IsOpening());
+    EXPECT_EQ(device.ChannelsInUse(), 9);
+    EXPECT_GE(Mix_AllocateChannels(-1), 10) << "the mixer has every channel handed out";
+    for (int channel = 0; channel < 10; ++channel)
+        EXPECT_EQ(Mix_Playing(channel) != 0, channel != 2) << "channel " << channel;
+    EXPECT_TRUE(device.IsChannelPaused(0)) << "the hold asked for meanwhile holds";
+    EXPECT_FALSE(device.IsChannelPaused(1));
+    EXPECT_EQ(Mix_Volume(4, -1), MIX_MAX_VOLUME / 4);
+}
+
+TEST(AudioDevice, ADeviceThatCannotOpenDropsWhatWasAskedAndIsSilent) {
+    engine::LogCapture log;
+    AudioDevice device(true, [](std::string& why) {
+        why = "sound is off: no audio device (no sound server)";
+        return false;
+    });
+    AudioSource music;
+    music.clip = ClipOf(5.0f);
+    music.SetLoop(true);
+    music.Play();
+    EXPECT_TRUE(device.IsSilent());
+    EXPECT_EQ(AudioDevice::Current(), nullptr);
+    EXPECT_EQ(device.ChannelsInUse(), 0);
+    EXPECT_TRUE(log.Contains("no sound server")) << log.Text();
+    music.Advance(1.0f);
+    EXPECT_TRUE(music.IsPlaying()) << "the voice keeps its own time without a device";
+    music.Stop();
 }
 
 TEST(AudioSource, ActionVoicesHoldWhileTheGameClockStandsStill) {

@@ -19,6 +19,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <random>
 
@@ -229,6 +232,7 @@ bool App::Step() {
     float measured = static_cast<float>(static_cast<double>(now - lastCounter_) /
                                         static_cast<double>(SDL_GetPerformanceFrequency()));
     lastCounter_ = now;
+    if (audio_) audio_->Poll();
     world_->Frame(window_ ? measured : kHeadlessStep);
     ++frames_;
     if (window_) Present(true);
@@ -271,6 +275,24 @@ void App::Present(bool drawFrame) {
     const Color& c = render_->clearColor;
     window_->Present({static_cast<unsigned char>(c.r * 255), static_cast<unsigned char>(c.g * 255),
                       static_cast<unsigned char>(c.b * 255), 255});
+    if (drawFrame && !firstFrameReported_) {
+        firstFrameReported_ = true;
+        ReportFirstFrame();
+    }
+}
+
+void App::ReportFirstFrame() {
+    // Start-up measurements (bench/render.cpp) read when the first frame of the game reached the screen,
+    // on the steady clock they started their own timing on.
+    const char* file = std::getenv("SPIRE_FIRST_FRAME_FILE");
+    if (!file || !*file) return;
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count();
+    if (std::FILE* out = std::fopen(file, "w")) {
+        std::fprintf(out, "%lld\n", static_cast<long long>(ns));
+        std::fclose(out);
+    }
 }
 
 void App::SetPaused(bool paused) {

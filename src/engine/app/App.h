@@ -82,6 +82,8 @@ class App : private ScriptHost {
     void SetPaused(bool paused);
     /// Shows a frame in the window: a newly drawn one, or the last one again (the window was uncovered).
     void Present(bool drawFrame);
+    /// Writes the time of the first presented frame where SPIRE_FIRST_FRAME_FILE says (measurements).
+    static void ReportFirstFrame();
 
     // ScriptHost
     void Press(Vec2 pixel) override;
@@ -107,6 +109,7 @@ class App : private ScriptHost {
     std::uint64_t lastCounter_ = 0;
     std::int64_t frames_ = 0;
     bool quit_ = false;
+    bool firstFrameReported_ = false;
     bool focusLost_ = false, minimised_ = false, paused_ = false;
 };
 

@@ -34,7 +34,9 @@ int MixerVolume(float volume) {
 }
 } // namespace
 
-AudioDevice::AudioDevice(bool wantSound) {
+AudioDevice::AudioDevice(bool wantSound) : AudioDevice(wantSound, OpenMixer) {}
+
+AudioDevice::AudioDevice(bool wantSound, Opener open) {
     if (!wantSound) {
         Log::Info("sound is off (no audio device requested)");
         return;
@@ -43,32 +45,97 @@ AudioDevice::AudioDevice(bool wantSound) {
         Log::Warning("sound is off: another audio device is already open");
         return;
     }
+    // The mixer is this device's from now on, while it opens too.
+    gOpenDevice = this;
+    opening = true;
+    reserved.assign(MIX_CHANNELS, false);
+    promised.assign(MIX_CHANNELS, Promised{});
+    opener = std::thread([this, open = std::move(open)] {
+        openerOk = open(openerWhy);
+        openerDone.store(true, std::memory_order_release);
+    });
+}
+
+bool AudioDevice::OpenMixer(std::string& why) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Warning(std::string("sound is off: no audio device (") + SDL_GetError() + ")");
-        return;
+        why = std::string("sound is off: no audio device (") + SDL_GetError() + ")";
+        return false;
     }
     // Mixed in floats, so that voices summing past full scale reach the limiter intact.
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, AUDIO_F32SYS, 2, 1024) != 0) {
-        Log::Warning(std::string("sound is off: the mixer could not open the device (") + Mix_GetError() +
-                     ")");
+        why = std::string("sound is off: the mixer could not open the device (") + Mix_GetError() + ")";
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
+void AudioDevice::Settle(bool wait) {
+    if (!opening || (!wait && !openerDone.load(std::memory_order_acquire))) return;
+    opener.join();
+    opening = false;
+    if (!openerOk) {
+        Log::Warning(openerWhy);
+        std::fill(reserved.begin(), reserved.end(), false);
+        promised.clear();
+        gOpenDevice = nullptr;
         return;
     }
+    TakeIntoUse();
+}
+
+void AudioDevice::TakeIntoUse() {
     int frequency = MIX_DEFAULT_FREQUENCY, channels = 2;
     Uint16 format = 0;
     Mix_QuerySpec(&frequency, &format, &channels);
     if (format == AUDIO_F32SYS && channels > 0) {
         finish = std::make_unique<MixFinish>(frequency, channels);
+        finish->muted.store(muted, std::memory_order_relaxed);
         Mix_SetPostMix(FinishMix, finish.get());
     } else {
         Log::Warning("the mixer did not take float samples: loud moments may clip");
     }
     open = true;
-    gOpenDevice = this;
-    reserved.assign(static_cast<std::size_t>(Mix_AllocateChannels(-1)), false);
+    const int have = Mix_AllocateChannels(-1);
+    if (have < static_cast<int>(reserved.size()))
+        reserved.resize(static_cast<std::size_t>(Mix_AllocateChannels(static_cast<int>(reserved.size()))),
+                        false);
+    else
+        reserved.resize(static_cast<std::size_t>(have), false);
+    // What the voices asked for meanwhile starts now, a moment late, from its beginning.
+    std::vector<Promised> kept = std::move(promised);
+    promised.clear();
+    for (std::size_t channel = 0; channel < kept.size() && channel < reserved.size(); ++channel) {
+        const Promised& p = kept[channel];
+        if (!reserved[channel] || !p.clip) continue;
+        Mix_Chunk* chunk = ChunkFor(p.clip);
+        const int c = static_cast<int>(channel);
+        if (!chunk) continue;
+        Mix_Volume(c, MixerVolume(p.volume));
+        if (Mix_PlayChannel(c, chunk, p.loop ? -1 : 0) < 0) {
+            Log::Warning("sound \"" + p.clip->Name() + "\" could not start (" + Mix_GetError() + ")");
+            continue;
+        }
+        if (paused || p.paused) Mix_Pause(c);
+    }
+}
+
+void AudioDevice::Poll() {
+    Settle();
+}
+
+bool AudioDevice::IsSilent() {
+    Settle(true);
+    return !open;
+}
+
+bool AudioDevice::Reserved(int channel) const {
+    return channel >= 0 && channel < static_cast<int>(reserved.size()) &&
+           reserved[static_cast<std::size_t>(channel)];
 }
 
 AudioDevice::~AudioDevice() {
+    Settle(true);
     if (!open) return;
     Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
@@ -114,6 +181,19 @@ Mix_Chunk* AudioDevice::ChunkFor(const std::shared_ptr<const AudioClip>& clip) {
 }
 
 int AudioDevice::Start(const std::shared_ptr<const AudioClip>& clip, bool loop, float volume) {
+    Settle();
+    if (opening && clip && !clip->Samples().empty()) {
+        auto free = std::find(reserved.begin(), reserved.end(), false);
+        if (free == reserved.end()) {
+            reserved.resize(reserved.size() * 2, false);
+            promised.resize(reserved.size());
+            free = std::find(reserved.begin(), reserved.end(), false);
+        }
+        *free = true;
+        const int channel = static_cast<int>(free - reserved.begin());
+        promised[static_cast<std::size_t>(channel)] = Promised{clip, loop, volume, false};
+        return channel;
+    }
     if (!open || !clip || clip->Samples().empty()) return -1;
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk) return -1;
@@ -136,42 +216,60 @@ int AudioDevice::Start(const std::shared_ptr<const AudioClip>& clip, bool loop, 
 }
 
 void AudioDevice::Stop(int channel) {
-    if (!open || channel < 0 || channel >= static_cast<int>(reserved.size()) || !reserved[channel]) return;
-    Mix_HaltChannel(channel);
+    Settle();
+    if (!Reserved(channel)) return;
     reserved[static_cast<std::size_t>(channel)] = false;
+    if (opening)
+        promised[static_cast<std::size_t>(channel)] = Promised{};
+    else if (open)
+        Mix_HaltChannel(channel);
 }
 
 void AudioDevice::SetVolume(int channel, float volume) {
-    if (!open || channel < 0 || channel >= static_cast<int>(reserved.size()) || !reserved[channel]) return;
-    Mix_Volume(channel, MixerVolume(volume));
+    Settle();
+    if (!Reserved(channel)) return;
+    if (opening)
+        promised[static_cast<std::size_t>(channel)].volume = volume;
+    else if (open)
+        Mix_Volume(channel, MixerVolume(volume));
 }
 
 void AudioDevice::PauseChannel(int channel, bool on) {
-    if (!open || channel < 0 || channel >= static_cast<int>(reserved.size()) || !reserved[channel]) return;
-    if (on)
+    Settle();
+    if (!Reserved(channel)) return;
+    if (opening)
+        promised[static_cast<std::size_t>(channel)].paused = on;
+    else if (!open)
+        return;
+    else if (on)
         Mix_Pause(channel);
     else if (!paused)
         Mix_Resume(channel);
 }
 
-bool AudioDevice::IsChannelPaused(int channel) const {
-    if (!open || channel < 0 || channel >= static_cast<int>(reserved.size())) return false;
-    return Mix_Paused(channel) != 0;
+bool AudioDevice::IsChannelPaused(int channel) {
+    Settle();
+    if (channel < 0 || channel >= static_cast<int>(reserved.size())) return false;
+    if (opening) return paused || promised[static_cast<std::size_t>(channel)].paused;
+    return open && Mix_Paused(channel) != 0;
 }
 
 void AudioDevice::Pause() {
+    Settle();
     if (paused) return;
     paused = true;
     if (open) Mix_Pause(-1);
 }
 
 void AudioDevice::Resume() {
+    Settle();
     if (!paused) return;
     paused = false;
     if (open) Mix_Resume(-1);
 }
 
 void AudioDevice::SetMuted(bool on) {
+    Settle();
     muted = on;
     if (finish) finish->muted.store(on, std::memory_order_relaxed);
 }
