@@ -50,10 +50,20 @@ AudioDevice::AudioDevice(bool wantSound, Opener open) {
     opening = true;
     reserved.assign(MIX_CHANNELS, false);
     promised.assign(MIX_CHANNELS, Promised{});
-    opener = std::thread([this, open = std::move(open)] {
-        openerOk = open(openerWhy);
-        openerDone.store(true, std::memory_order_release);
-    });
+    openWith = std::move(open);
+    // An SDL thread: SDL keeps per-thread state (its error text) that it frees only for threads it made.
+    opener = SDL_CreateThread(
+        [](void* device) {
+            auto* self = static_cast<AudioDevice*>(device);
+            self->openerOk = self->openWith(self->openerWhy);
+            self->openerDone.store(true, std::memory_order_release);
+            return 0;
+        },
+        "audio open", this);
+    if (!opener) {
+        openerOk = openWith(openerWhy);
+        openerDone = true;
+    }
 }
 
 bool AudioDevice::OpenMixer(std::string& why) {
@@ -72,7 +82,8 @@ bool AudioDevice::OpenMixer(std::string& why) {
 
 void AudioDevice::Settle(bool wait) {
     if (!opening || (!wait && !openerDone.load(std::memory_order_acquire))) return;
-    opener.join();
+    if (opener) SDL_WaitThread(opener, nullptr);
+    opener = nullptr;
     opening = false;
     if (!openerOk) {
         Log::Warning(openerWhy);

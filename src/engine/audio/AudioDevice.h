@@ -15,11 +15,11 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 struct Mix_Chunk;
+struct SDL_Thread;
 
 namespace engine {
 
@@ -101,7 +101,8 @@ class AudioDevice {
     };
     bool open = false;
     bool opening = false;
-    std::thread opener;
+    Opener openWith;
+    SDL_Thread* opener = nullptr;
     std::atomic<bool> openerDone{false};
     bool openerOk = false;
     std::string openerWhy;
