@@ -36,7 +36,7 @@ int MixerVolume(float volume) {
 
 AudioDevice::AudioDevice(bool wantSound) : AudioDevice(wantSound, OpenMixer) {}
 
-AudioDevice::AudioDevice(bool wantSound, Opener open) {
+AudioDevice::AudioDevice(bool wantSound, Opener openDevice) {
     if (!wantSound) {
         Log::Info("sound is off (no audio device requested)");
         return;
@@ -50,7 +50,7 @@ AudioDevice::AudioDevice(bool wantSound, Opener open) {
     opening = true;
     reserved.assign(MIX_CHANNELS, false);
     promised.assign(MIX_CHANNELS, Promised{});
-    openWith = std::move(open);
+    openWith = std::move(openDevice);
     // An SDL thread: SDL keeps per-thread state (its error text) that it frees only for threads it made.
     opener = SDL_CreateThread(
         [](void* device) {

@@ -29,9 +29,9 @@ class AudioDevice {
     /// turned down instead of clipping) when `wantSound`; otherwise, or when that fails, the device is
     /// silent (logged once).
     explicit AudioDevice(bool wantSound);
-    /// Opens with `open` on the opening thread instead of OpenMixer (tests hold the opening with it).
+    /// Opens with `openDevice` on the opening thread instead of OpenMixer (tests hold the opening with it).
     using Opener = std::function<bool(std::string& why)>;
-    AudioDevice(bool wantSound, Opener open);
+    AudioDevice(bool wantSound, Opener openDevice);
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
