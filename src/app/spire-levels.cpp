@@ -411,18 +411,19 @@ int Check(const Args& a) {
         const levels::SolveResult& r = results[i];
         const levels::Level level(s.data, *space);
         std::vector<std::string> problems;
-        if (r.proof != levels::Proof::Winnable) problems.push_back("not proven winnable");
-        if (r.trapOffPath) problems.push_back("a trap acts on a walk that does not pass through its block");
+        if (r.proof != levels::Proof::Winnable) problems.emplace_back("not proven winnable");
+        if (r.trapOffPath)
+            problems.emplace_back("a trap acts on a walk that does not pass through its block");
         const auto overlap = levels::ReachableOverlap(level, OptionsFor(s));
         if (!overlap)
-            problems.push_back("too many arrangements to rule out blocks standing on each other");
+            problems.emplace_back("too many arrangements to rule out blocks standing on each other");
         else if (*overlap)
-            problems.push_back("a block can come to stand on another of its column at its height");
+            problems.emplace_back("a block can come to stand on another of its column at its height");
         const levels::CatalogueEntry* recorded = s.shipped && s.number ? catalogue->Find(*s.number) : nullptr;
         const levels::CatalogueEntry now =
             levels::EntryOf(s.number.value_or(-1), recorded ? recorded->chapter : "", s.data, r);
         entries.push_back(now);
-        if (s.shipped && !recorded) problems.push_back("not in the catalogue");
+        if (s.shipped && !recorded) problems.emplace_back("not in the catalogue");
         if (recorded)
             for (const std::string& m : levels::Mismatches(*recorded, now))
                 problems.push_back("catalogue: " + m);

@@ -49,7 +49,8 @@ std::vector<std::string> Faults(const engine::World& world, engine::RenderSystem
     for (const char* name : {"GameCanvas/HomeButton", "GameCanvas/SkipButton", "BoardCanvas/ReplayButton",
                              "BoardCanvas/LevelText"})
         if (const engine::Node* n = world.FindNode(name)) buttons.emplace_back(name, DrawnBox(list, n));
-    if (buttons.size() != 4) faults.push_back("the game scene's buttons and level title are not all shown");
+    if (buttons.size() != 4)
+        faults.emplace_back("the game scene's buttons and level title are not all shown");
     // Under the board the castle wall fills the screen from side to side down to the bottom, and the
     // background everything else: no strip of empty screen anywhere.
     Box wall;
@@ -73,6 +74,7 @@ std::vector<std::string> Faults(const engine::World& world, engine::RenderSystem
 
     const auto& slots = tower.slots;
     std::vector<Box> blocks;
+    blocks.reserve(slots.size());
     for (const Slot* s : slots)
         blocks.push_back(VisibleBlock(list, *s));
     for (std::size_t i = 0; i < slots.size(); ++i) {

@@ -125,8 +125,8 @@ std::vector<std::string> Mismatches(const CatalogueEntry& a, const CatalogueEntr
     num("deadEnds", a.deadEnds, b.deadEnds);
     num("expectedMoves", a.expectedMoves, b.expectedMoves);
     num("winRate", a.winRate, b.winRate);
-    if (a.kinds != b.kinds) out.push_back("kinds differ from the record's");
-    if (a.blocks != b.blocks || a.rows != b.rows) out.push_back("board size differs from the record's");
+    if (a.kinds != b.kinds) out.emplace_back("kinds differ from the record's");
+    if (a.blocks != b.blocks || a.rows != b.rows) out.emplace_back("board size differs from the record's");
     return out;
 }
 

@@ -120,6 +120,7 @@ std::vector<int> StaggeredPlaces(int rows, int columns, std::mt19937& random) {
     // The first row must hold a block (the castle base stands under its first one): shift the walk down.
     const int lowest = *std::min_element(rowOf.begin(), rowOf.end());
     std::vector<int> places;
+    places.reserve(static_cast<std::size_t>(std::max(columns, 0)));
     for (int c = 0; c < columns; ++c)
         places.push_back((rowOf[static_cast<std::size_t>(c)] - lowest) * columns + c);
     return places;

@@ -62,6 +62,7 @@ std::vector<Move> MovesFrom(Model& model, const Level& level, const BoardState& 
     };
     for (int b = 0; b < n; ++b) {
         if (options.onlyBlock && *options.onlyBlock != b) continue;
+        // NOLINTNEXTLINE(bugprone-signed-char-misuse): heights are small integers
         const int now = state.heights[static_cast<std::size_t>(b)];
         offer({b, {now}});
         for (int h = 10; h <= highest; ++h)
@@ -238,6 +239,7 @@ void SimulatedPlayer(Model& model, const Level& level, const SolveOptions& o, So
             for (int k = 0; k < o.playerMoveCap && s.outcome == Outcome::Playing; ++k) {
                 std::vector<Move> options = MovesFrom(model, level, s, SolveOptions{o.onlyBlock, false});
                 std::vector<double> weights;
+                weights.reserve(options.size());
                 for (const Move& m : options)
                     weights.push_back(std::exp(Appeal(model, level, s, m)));
                 std::discrete_distribution<std::size_t> choose(weights.begin(), weights.end());
