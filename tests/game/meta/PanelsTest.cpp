@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 namespace {
 
 using outcome_test::Json;
@@ -229,3 +232,71 @@ TEST(Panels, TheVictoryPanelPopsAtOnceAndTheDefeatPanelAfterTheFatalBlow) {
         EXPECT_FLOAT_EQ(window->LocalScale().x, 1);
     }
 }
+
+namespace {
+
+// The winning line of a shipped level as the level catalogue records it: (block, height) per drag.
+std::vector<std::pair<int, int>> RecordedLine(int level) {
+    std::ifstream in(std::string(SPIRE_SOURCE_ASSETS) + "/LevelData/catalogue.json");
+    const Json catalogue = Json::parse(in);
+    std::vector<std::pair<int, int>> moves;
+    for (const Json& entry : catalogue.at("levels")) {
+        if (entry.at("level").get<int>() != level) continue;
+        for (const Json& move : entry.at("line")) {
+            std::istringstream words(move.get<std::string>());
+            std::string drag;
+            int block = 0, height = 0;
+            words >> drag >> block >> height;
+            std::string more;
+            EXPECT_FALSE(words >> more) << "level " << level << ": a one-way drag, " << move;
+            moves.emplace_back(block, height);
+        }
+    }
+    return moves;
+}
+
+TEST(Panels, EightShippedLevelsWonInOneRunBringTheRatingPromptAtTheEighthsNextButton) {
+    constexpr int kFirst = 7; // levels 7 to 14: no tutorial, every winning drag goes one way
+    OutcomeScene game(kFirst);
+    auto* rate = GameManager::instance()->rateGame->GetComponent<RateGame>();
+    ASSERT_NE(rate, nullptr);
+    for (int level = kFirst; level < kFirst + 8; ++level) {
+        // After a streak of levels the next button takes the player home (after an interstitial
+        // advertisement): he goes on with the fight button, as a player would.
+        game.world().RunUntil(
+            [&] {
+                return (game.tower() && game.tower()->currentLevelId == level) ||
+                       game.world().FindNode("HomeCanvas/FightButton");
+            },
+            20);
+        if (level > kFirst && !game.tower()) {
+            game.world().RunFor(2.0f); // the scene change and the home room's entrance
+            game.Tap("HomeCanvas/FightButton");
+        }
+        ASSERT_TRUE(
+            game.world().RunUntil([&] { return game.tower() && game.tower()->currentLevelId == level; }, 20))
+            << "level " << level << " is on the board; scene " << game.world().scenes().ActiveSceneIndex()
+            << (game.tower() ? " level " + std::to_string(game.tower()->currentLevelId)
+                             : std::string(" no board"));
+        const auto line = RecordedLine(level);
+        ASSERT_FALSE(line.empty()) << "level " << level << " is in the catalogue";
+        for (const auto& [block, height] : line) {
+            ASSERT_TRUE(
+                game.world().RunUntil([&] { return !game.tower()->locked && !game.tower()->finished; }, 20))
+                << "level " << level << " takes the next drag";
+            game.DragBlock(block, static_cast<float>(height - game.tower()->GetSlot(block)->anchoredYId));
+            game.world().Step();
+        }
+        ASSERT_TRUE(game.world().RunUntil([&] { return game.victory()->node()->ActiveInHierarchy(); }, 30))
+            << "level " << level << " is won by its recorded line";
+        game.world().RunFor(1.5f); // the panel has appeared
+        EXPECT_FALSE(rate->node()->ActiveInHierarchy()) << "no prompt before the eighth level's next";
+        game.Tap(kVictory + "NextButton");
+        game.world().RunFor(0.5f);
+    }
+    EXPECT_TRUE(rate->node()->ActiveInHierarchy())
+        << "the eighth level finished in the run asks for a rating";
+    EXPECT_TRUE(rate->ratePanel->ActiveInHierarchy());
+}
+
+} // namespace
